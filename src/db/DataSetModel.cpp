@@ -1,0 +1,65 @@
+// DataSetModel: table model over a DataSet.
+#include "DataSetModel.h"
+
+#include "DataSet.h"
+
+namespace db {
+
+DataSetModel::DataSetModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+void DataSetModel::setDataSet(DataSet *dataSet)
+{
+    beginResetModel();
+    for (const auto &c : std::as_const(m_links)) disconnect(c);
+    m_links.clear();
+    m_dataSet = dataSet;
+    if (dataSet) {
+        m_links << connect(dataSet, &DataSet::rowsReset, this, [this] { beginResetModel(); endResetModel(); });
+        m_links << connect(dataSet, &DataSet::valueChanged, this, [this](int row, int field) {
+            emit dataChanged(index(row, field), index(row, field));
+        });
+    }
+    endResetModel();
+}
+
+int DataSetModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() || !m_dataSet ? 0 : m_dataSet->recordCount();
+}
+
+int DataSetModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() || !m_dataSet ? 0 : m_dataSet->fieldCount();
+}
+
+QVariant DataSetModel::data(const QModelIndex &index, int role) const
+{
+    if (!m_dataSet || !index.isValid()) return {};
+    const QVariant v = m_dataSet->valueAt(index.row(), index.column());
+    if (role == Qt::DisplayRole) return displayText(v);
+    if (role == Qt::EditRole) return v;
+    return {};
+}
+
+bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!m_dataSet || !index.isValid() || role != Qt::EditRole || !m_editable.contains(index.column())) return false;
+    m_dataSet->setValueAt(index.row(), index.column(), value);
+    return true;
+}
+
+QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (!m_dataSet || role != Qt::DisplayRole || orientation != Qt::Horizontal) return {};
+    if (section < 0 || section >= m_dataSet->fieldCount()) return {};
+    return m_dataSet->fields()[section].name;
+}
+
+Qt::ItemFlags DataSetModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (m_editable.contains(index.column())) f |= Qt::ItemIsEditable;
+    return f;
+}
+
+} // namespace db

@@ -1,0 +1,232 @@
+// Bodies of the host's routines, over the host tables of the session's database file.
+#include "HostRoutines.h"
+
+#include "HostSession.h"
+#include "Rewriter.h"
+#include "SqliteValues.h"
+
+#include <cmath>
+
+namespace hostdb {
+
+namespace {
+
+struct Routine
+{
+    const char *name;
+    int args;
+    void (*fn)(sqlite3_context *, int, sqlite3_value **);
+};
+
+HostSession *sessionOf(sqlite3_context *ctx) { return static_cast<HostSession *>(sqlite3_user_data(ctx)); }
+
+// Every routine needs the application role, like every other host object.
+bool roleChecked(sqlite3_context *ctx, const char *name)
+{
+    if (sessionOf(ctx)->roleEnabled()) return true;
+    resultError(ctx, QStringLiteral("ORA-06550: PLS-00201: identifier '%1' must be declared").arg(QLatin1String(name)));
+    return false;
+}
+
+// Runs a cached internal statement with bound values and collects the first column of every row.
+QStringList column(sqlite3_context *ctx, const char *sql, std::initializer_list<sqlite3_value *> binds)
+{
+    QStringList out;
+    HostSession *s = sessionOf(ctx);
+    sqlite3_stmt *stmt = s->internalStatement(sql);
+    if (!stmt) return out;
+    int i = 1;
+    for (sqlite3_value *v : binds) sqlite3_bind_value(stmt, i++, v);
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        const char *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0));
+        out << QString::fromUtf8(text ? text : "");
+    }
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    return out;
+}
+
+// 'A', 'B' or 'AB' (both sides): the bands a side argument names.
+QString bandFilter(sqlite3_value *v)
+{
+    const QString band = rawText(v).trimmed().toUpper();
+    return band == QLatin1String("A") || band == QLatin1String("B") ? band : QStringLiteral("AB");
+}
+
+
+void setNlsParameters(sqlite3_context *ctx, int, sqlite3_value **)
+{
+    if (!roleChecked(ctx, "NIVRA.SET_NLS_PARAMETERS")) return;
+    NlsSettings &nls = sessionOf(ctx)->nls();
+    nls.dateFormat = QStringLiteral("DD/MM/YYYY");
+    nls.decimal = u',';
+    nls.group = u'.';
+    sqlite3_result_null(ctx);
+}
+
+void setEmpresa(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (!roleChecked(ctx, "NIVRA.PKG_NIVRA.SET_EMPRESA")) return;
+    if (isNullValue(argv[0])) sessionOf(ctx)->setCompany(QVariant());
+    else if (isNumberValue(argv[0])) sessionOf(ctx)->setCompany(sqlite3_value_double(argv[0]));
+    else {
+        bool ok = false;
+        const double v = rawText(argv[0]).trimmed().toDouble(&ok);
+        if (!ok) { resultError(ctx, QStringLiteral("ORA-06502: PL/SQL: numeric or value error")); return; }
+        sessionOf(ctx)->setCompany(v);
+    }
+    sqlite3_result_null(ctx);
+}
+
+void getEmpresa(sqlite3_context *ctx, int, sqlite3_value **)
+{
+    if (!roleChecked(ctx, "NIVRA.PKG_NIVRA.GET_EMPRESA")) return;
+    const QVariant c = sessionOf(ctx)->company();
+    if (c.isNull()) { sqlite3_result_null(ctx); return; }
+    const double d = c.toDouble();
+    if (d == std::floor(d) && std::fabs(d) < 1e15) sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(d));
+    else sqlite3_result_double(ctx, d);
+}
+
+void permissaoEmpresa(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (!roleChecked(ctx, "NIVRA.PERMISSAO_EMPRESA")) return;
+    HostSession *s = sessionOf(ctx);
+    sqlite3_stmt *stmt = s->internalStatement(
+        "SELECT 1 FROM \"NIVRA.USUARIO_EMPRESA\" WHERE UPPER(USUARIO) = ? AND CODIGO_EMPRESA = ?");
+    int allowed = 0;
+    if (stmt) {
+        const QByteArray user = s->user().toUpper().toUtf8();
+        sqlite3_bind_text(stmt, 1, user.constData(), int(user.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_value(stmt, 2, argv[0]);
+        allowed = sqlite3_step(stmt) == SQLITE_ROW ? 1 : 0;
+        sqlite3_reset(stmt);
+    }
+    sqlite3_result_int(ctx, allowed);
+}
+
+// Days between two date-times (second minus first).
+void diferencaDataHora(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (!roleChecked(ctx, "NIVRA.DIFERENCA_DATA_HORA")) return;
+    const auto a = dateOf(argv[0]), b = dateOf(argv[1]);
+    if (!a || !b) { sqlite3_result_null(ctx); return; }
+    sqlite3_result_double(ctx, double(a->secsTo(*b)) / 86400.0);
+}
+
+// A day count as hours and minutes: 1.1041666 days (26 h 30 min) gives 26.30.
+void horas(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (!roleChecked(ctx, "NIVRA.HORAS")) return;
+    if (isNullValue(argv[0])) { sqlite3_result_null(ctx); return; }
+    const double days = sqlite3_value_double(argv[0]);
+    const qint64 minutes = std::llround(std::fabs(days) * 24.0 * 60.0);
+    const double value = double(minutes / 60) + double(minutes % 60) / 100.0;
+    sqlite3_result_double(ctx, days < 0 ? -value : value);
+}
+
+// Destinations a slaughter record is approved for on a side ('A', 'B'; 'AB': approved on both).
+void concatenaDestino(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (!roleChecked(ctx, "NIVRA_PEC.PKG_DESTINO_ABATE.CONCATENA_DESTINO")) return;
+    if (isNullValue(argv[0])) { sqlite3_result_null(ctx); return; }
+    const QString band = bandFilter(argv[1]);
+    QStringList siglas;
+    if (band == QLatin1String("AB")) {
+        siglas = column(ctx,
+                        "SELECT D.SIGLA FROM \"NIVRA_PEC.REGISTRO_ABATE_DESTINO\" R "
+                        "JOIN \"NIVRA_PEC.DESTINO_ABATE\" D ON D.ID_DESTINO_ABATE = R.ID_DESTINO_ABATE "
+                        "WHERE R.ID_REGISTRO_ABATE = ? AND R.HABILITADO = 1 "
+                        "GROUP BY D.ID_DESTINO_ABATE, D.SIGLA, D.PRIORIDADE HAVING COUNT(DISTINCT R.BANDA) = 2 "
+                        "ORDER BY D.PRIORIDADE, D.SIGLA",
+                        {argv[0]});
+    } else {
+        sqlite3_value *bandValue = argv[1];
+        siglas = column(ctx,
+                        "SELECT D.SIGLA FROM \"NIVRA_PEC.REGISTRO_ABATE_DESTINO\" R "
+                        "JOIN \"NIVRA_PEC.DESTINO_ABATE\" D ON D.ID_DESTINO_ABATE = R.ID_DESTINO_ABATE "
+                        "WHERE R.ID_REGISTRO_ABATE = ? AND UPPER(TRIM(R.BANDA)) = UPPER(TRIM(?)) AND R.HABILITADO = 1 "
+                        "ORDER BY D.PRIORIDADE, D.SIGLA",
+                        {argv[0], bandValue});
+    }
+    resultText(ctx, siglas.join(QStringLiteral(", ")));
+}
+
+// Anomaly codes recorded for a slaughter record at a control point, for a side or both ('AB'),
+// in code order, separated by a comma and a blank.
+void concatenaAnomalias(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (!roleChecked(ctx, "NIVRA_PEC.PKG_HISTORICO_ANOMALIA.CONCATENA_ANOMALIAS_PONTO_CTRL")) return;
+    if (isNullValue(argv[0])) { sqlite3_result_null(ctx); return; }
+    const QString band = bandFilter(argv[4]);
+    QStringList codes;
+    if (band == QLatin1String("AB")) {
+        codes = column(ctx,
+                       "SELECT DISTINCT CODIGO_ANOMALIA FROM \"NIVRA_PEC.HISTORICO_ANOMALIA\" "
+                       "WHERE ID_REGISTRO_ABATE = ? AND UPPER(PONTO_CONTROLE) = UPPER(?) ORDER BY CODIGO_ANOMALIA",
+                       {argv[0], argv[1]});
+    } else {
+        codes = column(ctx,
+                       "SELECT DISTINCT CODIGO_ANOMALIA FROM \"NIVRA_PEC.HISTORICO_ANOMALIA\" "
+                       "WHERE ID_REGISTRO_ABATE = ? AND UPPER(PONTO_CONTROLE) = UPPER(?) "
+                       "AND UPPER(TRIM(BANDA)) = UPPER(TRIM(?)) ORDER BY CODIGO_ANOMALIA",
+                       {argv[0], argv[1], argv[4]});
+    }
+    resultText(ctx, codes.join(QStringLiteral(", ")));
+}
+
+void nomePecuaristaLote(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (!roleChecked(ctx, "NIVRA_PEC.PKG_LOTE_ABATE.NOME_PECUARISTA_LOTE")) return;
+    const QStringList names = column(ctx,
+                                     "SELECT E.NOME FROM \"NIVRA_PEC.LOTE_ABATE\" L "
+                                     "JOIN \"NIVRA_PEC.ORDEM_COMPRA_GADO\" O ON O.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO "
+                                     "JOIN \"NIVRA_VEN.ENTIDADE\" E ON E.ID_ENTIDADE = O.ID_ENTIDADE_PECUARISTA "
+                                     "WHERE L.ID_LOTE_ABATE = ?",
+                                     {argv[0]});
+    resultText(ctx, names.value(0));
+}
+
+void propriedadeRuralLote(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (!roleChecked(ctx, "NIVRA_PEC.PKG_LOTE_ABATE.PROPRIEDADE_RURAL_LOTE")) return;
+    const QStringList names = column(ctx,
+                                     "SELECT P.NOME FROM \"NIVRA_PEC.LOTE_ABATE\" L "
+                                     "JOIN \"NIVRA_PEC.ORDEM_COMPRA_GADO\" O ON O.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO "
+                                     "JOIN \"NIVRA_PEC.PROPRIEDADE_RURAL\" P ON P.ID_PROPRIEDADE_RURAL = O.ID_PROPRIEDADE_RURAL "
+                                     "WHERE L.ID_LOTE_ABATE = ?",
+                                     {argv[0]});
+    resultText(ctx, names.value(0));
+}
+
+const Routine kRoutines[] = {
+    {"NIVRA.SET_NLS_PARAMETERS", 0, setNlsParameters},
+    {"NIVRA.PKG_NIVRA.SET_EMPRESA", 1, setEmpresa},
+    {"NIVRA.PKG_NIVRA.GET_EMPRESA", 0, getEmpresa},
+    {"NIVRA.PERMISSAO_EMPRESA", 1, permissaoEmpresa},
+    {"NIVRA.HORAS", 1, horas},
+    {"NIVRA.DIFERENCA_DATA_HORA", 2, diferencaDataHora},
+    {"NIVRA_PEC.PKG_DESTINO_ABATE.CONCATENA_DESTINO", 2, concatenaDestino},
+    {"NIVRA_PEC.PKG_HISTORICO_ANOMALIA.CONCATENA_ANOMALIAS_PONTO_CTRL", 5, concatenaAnomalias},
+    {"NIVRA_PEC.PKG_LOTE_ABATE.NOME_PECUARISTA_LOTE", 1, nomePecuaristaLote},
+    {"NIVRA_PEC.PKG_LOTE_ABATE.PROPRIEDADE_RURAL_LOTE", 1, propriedadeRuralLote},
+};
+
+} // namespace
+
+QSet<QString> routineNames()
+{
+    QSet<QString> names;
+    for (const Routine &r : kRoutines) names.insert(QString::fromLatin1(r.name));
+    return names;
+}
+
+void registerHostRoutines(sqlite3 *db, HostSession *session)
+{
+    for (const Routine &r : kRoutines) {
+        const QByteArray fn = Rewriter::functionName(QString::fromLatin1(r.name)).toLatin1();
+        sqlite3_create_function_v2(db, fn.constData(), r.args, SQLITE_UTF8, session, r.fn, nullptr, nullptr, nullptr);
+    }
+}
+
+} // namespace hostdb

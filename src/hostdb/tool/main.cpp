@@ -1,0 +1,152 @@
+// hostdb: creates host database files and looks into them as the library sees them.
+//   hostdb create --size small|demo|big [--seed N] [--date yyyy-mm-dd] [credentials] FILE
+//   hostdb sql [credentials] [--company N] [--header] FILE STATEMENT
+//   hostdb info [credentials] FILE
+// Credentials come from --user, --password and --role-password, or from HOSTDB_USER,
+// HOSTDB_PASSWORD and HOSTDB_ROLE_PASSWORD; nothing has a built-in value.
+#include "hostdb/Generator.h"
+#include "hostdb/Schema.h"
+#include "hostdb/SessionSetUp.h"
+#include "hostdb/SqliteDriver.h"
+#include "db/Connection.h"
+#include "db/DataSet.h"
+#include "db/Error.h"
+#include "db/Query.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTextStream>
+
+namespace {
+
+QTextStream &out()
+{
+    static QTextStream s(stdout);
+    return s;
+}
+
+QTextStream &err()
+{
+    static QTextStream s(stderr);
+    return s;
+}
+
+QString setting(const QCommandLineParser &p, const QString &option, const char *env)
+{
+    if (p.isSet(option)) return p.value(option);
+    return qEnvironmentVariable(env);
+}
+
+hostdb::Credentials credentials(const QCommandLineParser &p)
+{
+    hostdb::Credentials c{setting(p, "user", "HOSTDB_USER"), setting(p, "password", "HOSTDB_PASSWORD"),
+                          setting(p, "role-password", "HOSTDB_ROLE_PASSWORD")};
+    if (c.user.isEmpty() || c.password.isEmpty() || c.rolePassword.isEmpty())
+        throw db::Error(QStringLiteral("Give the user, the password and the role password "
+                                       "(--user/--password/--role-password or HOSTDB_USER/HOSTDB_PASSWORD/HOSTDB_ROLE_PASSWORD)"));
+    return c;
+}
+
+std::unique_ptr<db::Connection> connect(const QString &file, const hostdb::Credentials &c, double company)
+{
+    auto connection = hostdb::openPreparedConnection(file, c, company);
+    connection->open();
+    return connection;
+}
+
+void printRows(db::DataSet &ds, bool header)
+{
+    if (header) {
+        QStringList names;
+        for (const auto &f : ds.fields()) names << f.name;
+        out() << names.join(u'\t') << '\n';
+    }
+    for (ds.first(); !ds.eof(); ds.next()) {
+        QStringList cells;
+        for (int i = 0; i < ds.fieldCount(); ++i) cells << db::displayText(ds.value(i));
+        out() << cells.join(u'\t') << '\n';
+    }
+}
+
+int run(const QStringList &args)
+{
+    QCommandLineParser p;
+    p.addHelpOption();
+    p.addPositionalArgument("command", "create, sql or info");
+    p.addOptions({{"size", "small, demo or big", "size", "demo"},
+                  {"seed", "generator seed", "seed", "8431"},
+                  {"date", "the plant day (yyyy-mm-dd), today by default", "date"},
+                  {"user", "user name", "user"},
+                  {"password", "the user's password", "password"},
+                  {"role-password", "password of the role NIVRA_USER", "role-password"},
+                  {"company", "company of the session", "company", "1"},
+                  {"header", "print the column names first"}});
+    p.process(args);
+    const QStringList pos = p.positionalArguments();
+    const QString command = pos.value(0);
+    if (command == QLatin1String("create") && pos.size() == 2) {
+        hostdb::GeneratorOptions o;
+        if (!hostdb::parseSize(p.value("size"), &o.size)) throw db::Error("Unknown size: " + p.value("size"));
+        o.seed = p.value("seed").toUInt();
+        if (p.isSet("date")) o.day = QDate::fromString(p.value("date"), Qt::ISODate);
+        if (!o.day.isValid()) throw db::Error("Invalid date: " + p.value("date"));
+        o.credentials = credentials(p);
+        hostdb::generateHostDatabase(pos[1], o);
+        out() << "created " << pos[1] << " (" << p.value("size") << ", plant day " << o.day.toString(Qt::ISODate) << ")\n";
+        return 0;
+    }
+    if (command == QLatin1String("sql") && pos.size() == 3) {
+        auto connection = connect(pos[1], credentials(p), p.value("company").toDouble());
+        db::Query q(*connection);
+        q.setSql(pos[2]);
+        const QString first = pos[2].trimmed().section(u' ', 0, 0).toUpper();
+        if (first == QLatin1String("SELECT") || first == QLatin1String("WITH")) {
+            auto ds = q.open();
+            printRows(*ds, p.isSet("header"));
+        } else {
+            out() << q.execute() << " row(s)\n";
+        }
+        return 0;
+    }
+    if (command == QLatin1String("info") && pos.size() == 2) {
+        auto connection = connect(pos[1], credentials(p), p.value("company").toDouble());
+        out() << "Host database " << pos[1] << "\n";
+        for (const hostdb::TableDef &t : hostdb::hostTables()) {
+            if (t.sessionPrivate) continue;
+            db::Query q(*connection);
+            q.setSql(QStringLiteral("SELECT COUNT(*) N FROM %1").arg(t.qualified()));
+            auto ds = q.open();
+            out() << QStringLiteral("  %1 %2\n").arg(t.qualified(), -45).arg(db::displayText(ds->value(0)));
+        }
+        db::Query days(*connection);
+        days.setSql(QStringLiteral(
+            "SELECT TO_CHAR(H.DATA_ABATE, 'DD/MM/YYYY') DIA, L.DESCRICAO LINHA, COUNT(DISTINCT H.ID_HISTORICO_ABERTURA_CAMARA) ABERTURAS, "
+            "COUNT(I.ID_HISTORICO_ABERTURA_CAMARA_ITEM) MEIAS_CARCACAS "
+            "FROM NIVRA_PEC.HISTORICO_ABERTURA_CAMARA H, NIVRA_PEC.HISTORICO_ABERTURA_CAMARA_ITEM I, NIVRA_PCP.LINHA_PRODUCAO L "
+            "WHERE I.ID_HISTORICO_ABERTURA_CAMARA = H.ID_HISTORICO_ABERTURA_CAMARA AND L.ID_LINHA_PRODUCAO = H.ID_LINHA_PRODUCAO "
+            "GROUP BY H.DATA_ABATE, L.DESCRICAO ORDER BY H.DATA_ABATE, L.DESCRICAO"));
+        auto ds = days.open();
+        out() << "Plant days (day, line, openings, half carcasses):\n";
+        printRows(*ds, false);
+        return 0;
+    }
+    err() << p.helpText();
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName("hostdb");
+    try {
+        const int rc = run(QCoreApplication::arguments());
+        out().flush();
+        return rc;
+    } catch (const db::Error &e) {
+        out().flush();
+        err() << "hostdb: " << e.message() << '\n';
+        return 1;
+    }
+}

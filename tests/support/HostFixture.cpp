@@ -1,0 +1,55 @@
+// Test fixture: generated host database files.
+#include "HostFixture.h"
+
+#include "db/DataSet.h"
+#include "db/Query.h"
+#include "hostdb/SessionSetUp.h"
+#include "hostdb/SqliteDriver.h"
+
+#include <QUuid>
+
+static QString madeUpSecret() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+
+HostFixture::HostFixture(hostdb::Size size, const QDate &day) : m_day(day)
+{
+    m_file = m_dir.filePath(QStringLiteral("host.db"));
+    m_credentials = {QStringLiteral("qualidade"), madeUpSecret(), madeUpSecret()};
+    hostdb::GeneratorOptions options;
+    options.size = size;
+    options.day = day;
+    options.credentials = m_credentials;
+    hostdb::generateHostDatabase(m_file, options);
+}
+
+std::unique_ptr<db::Connection> HostFixture::connection(double company) const
+{
+    return hostdb::openPreparedConnection(m_file, m_credentials, company);
+}
+
+std::unique_ptr<db::Connection> HostFixture::bareConnection() const
+{
+    auto c = std::make_unique<db::Connection>(std::make_shared<hostdb::SqliteDriver>());
+    c->setDatabase(m_file);
+    c->setUserName(m_credentials.user);
+    c->setPassword(m_credentials.password);
+    return c;
+}
+
+void HostFixture::exec(const QString &sql) const
+{
+    hostdb::HostDatabase(m_file).exec(sql);
+}
+
+QString rowsText(db::Connection &connection, const QString &sql)
+{
+    db::Query q(connection);
+    q.setSql(sql);
+    auto ds = q.open();
+    QStringList rows;
+    for (ds->first(); !ds->eof(); ds->next()) {
+        QStringList cells;
+        for (int i = 0; i < ds->fieldCount(); ++i) cells << db::displayText(ds->value(i));
+        rows << cells.join(u'|');
+    }
+    return rows.join(u';');
+}

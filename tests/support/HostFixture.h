@@ -1,0 +1,37 @@
+// A host database file made by the generator in a temporary folder, with credentials made up for
+// this run, and connections to it.
+#pragma once
+
+#include "db/Connection.h"
+#include "hostdb/Generator.h"
+
+#include <QTemporaryDir>
+#include <memory>
+
+class HostFixture
+{
+public:
+    explicit HostFixture(hostdb::Size size = hostdb::Size::Small, const QDate &day = QDate(2026, 12, 15));
+
+    QString file() const { return m_file; }
+    QString folder() const { return m_dir.path(); }
+    QDate day() const { return m_day; }
+    const hostdb::Credentials &credentials() const { return m_credentials; }
+
+    // Connections that run the library's set-up (role, NLS, company) after every connect.
+    std::unique_ptr<db::Connection> connection(double company = 1) const;
+    // A connection that runs no set-up at all.
+    std::unique_ptr<db::Connection> bareConnection() const;
+
+    // Runs SQLite statements directly on the file (fixture rows).
+    void exec(const QString &sql) const;
+
+private:
+    QTemporaryDir m_dir;
+    QString m_file;
+    QDate m_day;
+    hostdb::Credentials m_credentials;
+};
+
+// The rows of a query as text: cells joined by '|', rows by ';' (null as empty).
+QString rowsText(db::Connection &connection, const QString &sql);

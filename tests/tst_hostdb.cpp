@@ -1,0 +1,318 @@
+// The embedded host database as the library meets it: accounts and role, per-session staging,
+// NLS state, Oracle number formats, the host routines, length checks and the generator's data.
+#include "HostFixture.h"
+#include "db/DataSet.h"
+#include "db/Error.h"
+#include "db/Query.h"
+#include "hostdb/Generator.h"
+#include "hostdb/OracleFormat.h"
+#include "hostdb/SessionSetUp.h"
+
+#include <QImage>
+#include <QtTest>
+
+using db::Error;
+
+namespace {
+
+QString errorOf(const std::function<void()> &fn)
+{
+    try {
+        fn();
+    } catch (const Error &e) {
+        return e.message();
+    }
+    return {};
+}
+
+QString scalar(db::Connection &c, const QString &sql, const db::ParamMap &params = {})
+{
+    db::Query q(c);
+    q.setSql(sql);
+    for (auto it = params.begin(); it != params.end(); ++it) q.bind(it.key(), it.value());
+    return db::displayText(q.open()->value(0));
+}
+
+} // namespace
+
+class TestHostDb : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<HostFixture> host;
+
+private slots:
+    void initTestCase() { host = std::make_unique<HostFixture>(); }
+
+    void wrongCredentialsAreRefused_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("wrong password") << "qualidade" << "wrong-password-4711";
+        QTest::newRow("unknown user") << "intruso" << "wrong-password-4712";
+        QTest::newRow("empty password") << "qualidade" << "";
+    }
+    void wrongCredentialsAreRefused()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        auto c = host->bareConnection();
+        c->setUserName(user);
+        c->setPassword(password);
+        const QString message = errorOf([&] { c->open(); });
+        QVERIFY2(message.startsWith("ORA-01017"), qPrintable(message));
+        QVERIFY(!message.contains(host->credentials().password));
+        QVERIFY(password.isEmpty() || !message.contains(password));
+        QVERIFY(!message.contains("argon2"));
+        QVERIFY(!c->isOpen());
+    }
+
+    void userNamesIgnoreLetterCase()
+    {
+        auto c = host->bareConnection();
+        c->setUserName("QuAlIdAdE");
+        c->open();
+        QCOMPARE(scalar(*c, "SELECT USER FROM DUAL"), QString("QUALIDADE"));
+    }
+
+    void missingDatabaseIsNotCreated()
+    {
+        auto c = host->bareConnection();
+        const QString missing = host->folder() + "/missing.db";
+        c->setDatabase(missing);
+        QVERIFY(errorOf([&] { c->open(); }).startsWith("ORA-12154"));
+        QVERIFY(!QFile::exists(missing));
+        c->setDatabase("");
+        QVERIFY(errorOf([&] { c->open(); }).startsWith("ORA-12162"));
+    }
+
+    void theRoleOpensTheHostObjects()
+    {
+        auto c = host->bareConnection();
+        QCOMPARE(scalar(*c, "SELECT DUMMY FROM DUAL"), QString("X"));
+        QVERIFY(errorOf([&] { scalar(*c, "SELECT COUNT(*) FROM NIVRA_FIS.EMPRESA"); }).startsWith("ORA-00942"));
+        QVERIFY(errorOf([&] { scalar(*c, "SELECT COUNT(*) FROM NIVRA.CLAUSULA_IN"); }).startsWith("ORA-00942"));
+        QVERIFY(errorOf([&] { scalar(*c, "SELECT NIVRA.HORAS(1) FROM DUAL"); }).contains("PLS-00201"));
+        db::Query role(*c);
+        role.setSql("SET ROLE NIVRA_USER IDENTIFIED BY \"not-it-0815\"");
+        const QString refused = errorOf([&] { role.execute(); });
+        QVERIFY2(refused.startsWith("ORA-01979"), qPrintable(refused));
+        QVERIFY(!refused.contains("not-it-0815"));
+        role.setSql("SET ROLE NIVRA_USER IDENTIFIED BY \"" + host->credentials().rolePassword + "\"");
+        role.execute();
+        QCOMPARE(scalar(*c, "SELECT COUNT(*) FROM NIVRA_FIS.EMPRESA"), QString("3"));
+        QVERIFY(errorOf([&] { scalar(*c, "SELECT COUNT(*) FROM \"SYS.USERS\""); }).startsWith("ORA-00942"));
+        role.setSql("SET ROLE OTHER_ROLE IDENTIFIED BY x");
+        QVERIFY(errorOf([&] { role.execute(); }).startsWith("ORA-01919"));
+    }
+
+    void stagingRowsArePrivateToTheSession()
+    {
+        auto a = host->connection();
+        auto b = host->connection();
+        db::Query ins(*a);
+        ins.setSql("INSERT INTO NIVRA.CLAUSULA_IN ( CHAVE , NUMERO ) VALUES ( :CHAVE , :DADOS )");
+        ins.bindInteger("CHAVE", 2);
+        ins.bindInteger("DADOS", 101);
+        ins.execute();
+        const QString count = "SELECT COUNT(*) FROM NIVRA.CLAUSULA_IN WHERE CHAVE = 2";
+        QCOMPARE(scalar(*a, count), QString("1"));
+        QCOMPARE(scalar(*b, count), QString("0"));
+        a->close();
+        QCOMPARE(scalar(*a, count), QString("0"));
+    }
+
+    void valuesLongerThanTheColumnAreRefused()
+    {
+        auto c = host->connection();
+        db::Query ins(*c);
+        ins.setSql("INSERT INTO NIVRA.CLAUSULA_IN ( CHAVE , CARACTER ) VALUES ( 6 , :V )");
+        ins.bindText("V", QString(100, u'ç'));
+        QCOMPARE(ins.execute(), 1);
+        ins.bindText("V", QString(101, u'x'));
+        const QString message = errorOf([&] { ins.execute(); });
+        QVERIFY2(message.startsWith("ORA-12899") && message.contains("CARACTER"), qPrintable(message));
+    }
+
+    void emptyBoundTextIsNull()
+    {
+        auto c = host->connection();
+        QCOMPARE(scalar(*c, "SELECT COUNT(*) FROM DUAL WHERE :V IS NULL", {{"V", db::BoundValue::text("")}}), QString("1"));
+        QCOMPARE(scalar(*c, "SELECT COUNT(*) FROM NIVRA_PEC.DESTINO_ABATE WHERE SIGLA = :V", {{"V", db::BoundValue::text("")}}),
+                 QString("0"));
+    }
+
+    void nlsParametersChangeTextConversions()
+    {
+        auto c = host->bareConnection();
+        db::Query role(*c);
+        role.setSql("SET ROLE NIVRA_USER IDENTIFIED BY \"" + host->credentials().rolePassword + "\"");
+        role.execute();
+        QCOMPARE(scalar(*c, "SELECT TO_CHAR(5.5) FROM DUAL"), QString("5.5"));
+        const QString dated = "SELECT COUNT(*) FROM NIVRA_PEC.LOTE_ABATE L WHERE L.DATA = '15/12/2026'";
+        QVERIFY(errorOf([&] { scalar(*c, dated); }).startsWith("ORA-01861"));
+        db::Query nls(*c);
+        nls.setSql("BEGIN NIVRA.SET_NLS_PARAMETERS; END;");
+        nls.execute();
+        QCOMPARE(scalar(*c, "SELECT TO_CHAR(5.5) FROM DUAL"), QString("5,5"));
+        QCOMPARE(scalar(*c, "SELECT TO_CHAR(SYSDATE, 'YYYY') FROM DUAL"), QString::number(QDate::currentDate().year()));
+        QVERIFY(scalar(*c, dated).toInt() > 0);
+    }
+
+    // Oracle's documented TO_CHAR number examples (default NLS: '.' decimal, ',' group).
+    void toCharNumberModels_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("0 99.99") << 0.0 << "99.99" << "   .00";
+        QTest::newRow("+0.1 99.99") << 0.1 << "99.99" << "   .10";
+        QTest::newRow("-0.2 99.99") << -0.2 << "99.99" << "  -.20";
+        QTest::newRow("0 90.99") << 0.0 << "90.99" << "  0.00";
+        QTest::newRow("+0.1 90.99") << 0.1 << "90.99" << "  0.10";
+        QTest::newRow("-0.2 90.99") << -0.2 << "90.99" << " -0.20";
+        QTest::newRow("0 9999") << 0.0 << "9999" << "    0";
+        QTest::newRow("1 9999") << 1.0 << "9999" << "    1";
+        QTest::newRow("+123.456 999.999") << 123.456 << "999.999" << " 123.456";
+        QTest::newRow("-123.456 999.999") << -123.456 << "999.999" << "-123.456";
+        QTest::newRow("+123.456 FM999.009") << 123.456 << "FM999.009" << "123.456";
+        QTest::newRow("+123.45 FM999.009") << 123.45 << "FM999.009" << "123.45";
+        QTest::newRow("+123.0 FM999.009") << 123.0 << "FM999.009" << "123.00";
+        QTest::newRow("overflow") << 12345.0 << "99" << "###";
+        QTest::newRow("group") << 1234567.891 << "9,999,999.99" << " 1,234,567.89";
+        QTest::newRow("D and G") << 1234.5 << "FM999G999G999D90" << "1,234.50";
+        QTest::newRow("leading zeros") << 7.0 << "00" << " 07";
+        QTest::newRow("hours") << 5.3 << "FM999900D00" << "05.30";
+    }
+    void toCharNumberModels()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, model);
+        QFETCH(QString, text);
+        QCOMPARE(hostdb::oracleNumberFormat(value, model, hostdb::NlsSettings{}), text);
+        auto c = host->bareConnection();
+        QCOMPARE(scalar(*c, "SELECT TO_CHAR(:V, :M) FROM DUAL",
+                        {{"V", db::BoundValue::floating(value)}, {"M", db::BoundValue::text(model)}}),
+                 text);
+    }
+
+    void companyRoutines()
+    {
+        auto c = host->connection(2);
+        QCOMPARE(scalar(*c, "SELECT NIVRA.PKG_NIVRA.GET_EMPRESA FROM DUAL"), QString("2"));
+        db::Query set(*c);
+        set.setSql("BEGIN NIVRA.PKG_NIVRA.SET_EMPRESA(:empresa); END;");
+        set.bindFloat("empresa", 2.5);
+        set.execute();
+        QCOMPARE(scalar(*c, "SELECT NIVRA.PKG_NIVRA.GET_EMPRESA * 2 FROM DUAL"), QString("5"));
+        QCOMPARE(scalar(*c, "SELECT NIVRA.PERMISSAO_EMPRESA(1) || NIVRA.PERMISSAO_EMPRESA(2) || NIVRA.PERMISSAO_EMPRESA(3) FROM DUAL"),
+                 QString("110"));
+    }
+
+    void hoursBetweenTwoDateTimes()
+    {
+        auto c = host->connection();
+        const QString sql = "SELECT REPLACE( TO_CHAR(NIVRA.HORAS(NIVRA.DIFERENCA_DATA_HORA(:A, :B)) , 'FM999900D00') , ',', ':' ) FROM DUAL";
+        const QDateTime a(QDate(2026, 12, 14), QTime(6, 0));
+        QCOMPARE(scalar(*c, sql, {{"A", db::BoundValue::dateTime(a)}, {"B", db::BoundValue::dateTime(a.addSecs(26 * 3600 + 30 * 60))}}),
+                 QString("26:30"));
+        QCOMPARE(scalar(*c, sql, {{"A", db::BoundValue::dateTime(a)}, {"B", db::BoundValue::dateTime(a.addSecs(5 * 60))}}),
+                 QString("00:05"));
+        QCOMPARE(scalar(*c, sql, {{"A", db::BoundValue::dateTime(a)}, {"B", db::BoundValue::null()}}), QString());
+    }
+
+    void approvalsAnomaliesAndLots()
+    {
+        host->exec("INSERT INTO \"NIVRA_PEC.REGISTRO_ABATE_DESTINO\" VALUES (900001,'A',1,1),(900001,'A',2,1),(900001,'B',2,1),"
+                   "(900001,'B',1,0),(900001,'B',3,1);"
+                   "INSERT INTO \"NIVRA_PEC.HISTORICO_ANOMALIA\" VALUES (900001,900001,'PH','A',15),(900002,900001,'PH','B',12),"
+                   "(900003,900001,'INSP','A',20),(900004,900001,'PH','A',12);");
+        auto c = host->connection();
+        const QString destino = "SELECT NIVRA_PEC.PKG_DESTINO_ABATE.CONCATENA_DESTINO(900001, :B) FROM DUAL";
+        QCOMPARE(scalar(*c, destino, {{"B", db::BoundValue::text("A")}}), QString("UE, CHI"));
+        QCOMPARE(scalar(*c, destino, {{"B", db::BoundValue::text("B")}}), QString("CHI, HIL"));
+        QCOMPARE(scalar(*c, destino, {{"B", db::BoundValue::text("AB")}}), QString("CHI"));
+        const QString anomalias =
+            "SELECT NIVRA_PEC.PKG_HISTORICO_ANOMALIA.CONCATENA_ANOMALIAS_PONTO_CTRL(900001, 'PH', 0, 0, :B) FROM DUAL";
+        QCOMPARE(scalar(*c, anomalias, {{"B", db::BoundValue::text("A")}}), QString("12, 15"));
+        QCOMPARE(scalar(*c, anomalias, {{"B", db::BoundValue::text("B")}}), QString("12"));
+        QCOMPARE(scalar(*c, anomalias, {{"B", db::BoundValue::text("AB")}}), QString("12, 15"));
+        QCOMPARE(scalar(*c, "SELECT COUNT(*) FROM DUAL WHERE NIVRA_PEC.PKG_DESTINO_ABATE.CONCATENA_DESTINO(-1, 'A') IS NULL"),
+                 QString("1"));
+        QCOMPARE(scalar(*c, "SELECT '( '||l.sequencia||' )'||nivra_pec.pkg_lote_abate.nome_pecuarista_lote(l.id_lote_abate)||"
+                            "' - '||nivra_pec.pkg_lote_abate.propriedade_rural_lote(l.id_lote_abate) FROM nivra_pec.lote_abate l "
+                            "WHERE l.id_lote_abate = 1"),
+                 scalar(*c, "SELECT '( '||L.SEQUENCIA||' )'||E.NOME||' - '||P.NOME FROM NIVRA_PEC.LOTE_ABATE L, "
+                            "NIVRA_PEC.ORDEM_COMPRA_GADO O, NIVRA_VEN.ENTIDADE E, NIVRA_PEC.PROPRIEDADE_RURAL P "
+                            "WHERE L.ID_LOTE_ABATE = 1 AND O.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO "
+                            "AND E.ID_ENTIDADE = O.ID_ENTIDADE_PECUARISTA AND P.ID_PROPRIEDADE_RURAL = O.ID_PROPRIEDADE_RURAL"));
+    }
+
+    void serverClockFollowsItsOffset()
+    {
+        hostdb::HostDatabase(host->file()).setClockOffsetSeconds(3 * 3600);
+        auto c = host->connection();
+        db::Query q(*c);
+        q.setSql("SELECT SYSDATE \"Data\" FROM DUAL");
+        const QDateTime server = q.open()->value("Data").toDateTime();
+        const qint64 ahead = QDateTime::currentDateTime().secsTo(server);
+        hostdb::HostDatabase(host->file()).setClockOffsetSeconds(0);
+        QVERIFY2(ahead > 3 * 3600 - 60 && ahead < 3 * 3600 + 60, qPrintable(QString::number(ahead)));
+    }
+
+    void demoDatabaseHoldsOnePlantDay()
+    {
+        HostFixture demo(hostdb::Size::Demo);
+        auto c = demo.connection();
+        const QString day = "'15/12/2026'";
+        QCOMPARE(scalar(*c, "SELECT COUNT(*) FROM NIVRA_FIS.EMPRESA"), QString("3"));
+        QCOMPARE(scalar(*c, "SELECT COUNT(DISTINCT L.CODIGO_EMPRESA) || '/' || COUNT(*) FROM NIVRA_PCP.LINHA_PRODUCAO L "
+                            "WHERE L.ATIVA = 1 AND L.TIPO_PROCESSO = 'M'"),
+                 QString("2/3"));
+        const QString openings = "FROM NIVRA_PEC.HISTORICO_ABERTURA_CAMARA H, NIVRA_MAT.CAMARA C WHERE H.ID_CAMARA = C.ID_CAMARA "
+                                 "AND C.ATIVO = 1 AND C.TIPO_CAMARA = 'C' AND H.DATA_ABATE = " + day;
+        QCOMPARE(scalar(*c, "SELECT COUNT(DISTINCT C.ID_CAMARA) || '/' || COUNT(*) " + openings), QString("8/9"));
+        QCOMPARE(scalar(*c, "SELECT COUNT(DISTINCT H.MATURACAO) " + openings), QString("2"));
+        QCOMPARE(scalar(*c, "SELECT COUNT(DISTINCT I.ID_REGISTRO_ABATE) FROM NIVRA_PEC.HISTORICO_ABERTURA_CAMARA_ITEM I, "
+                            "NIVRA_PEC.HISTORICO_ABERTURA_CAMARA H, NIVRA_MAT.CAMARA C WHERE I.ID_HISTORICO_ABERTURA_CAMARA = "
+                            "H.ID_HISTORICO_ABERTURA_CAMARA AND H.ID_CAMARA = C.ID_CAMARA AND C.ATIVO = 1 AND C.TIPO_CAMARA = 'C' "
+                            "AND H.DATA_ABATE = " + day),
+                 QString("400"));
+        QVERIFY(scalar(*c, "SELECT COUNT(*) FROM NIVRA_PEC.HISTORICO_ANOMALIA WHERE PONTO_CONTROLE = 'PH'").toInt() > 10);
+        QCOMPARE(rowsText(*c, "SELECT COUNT(*) FROM NIVRA_PEC.HISTORICO_ABERTURA_CAMARA_ITEM WHERE BANDA = 1 "
+                              "UNION ALL SELECT COUNT(*) FROM NIVRA_PEC.HISTORICO_ABERTURA_CAMARA_ITEM WHERE BANDA = 2"),
+                 scalar(*c, "SELECT COUNT(*) FROM NIVRA_PEC.REGISTRO_ABATE") + ";" + scalar(*c, "SELECT COUNT(*) FROM NIVRA_PEC.REGISTRO_ABATE"));
+    }
+
+    void theSameSeedGivesTheSameData()
+    {
+        HostFixture again;
+        auto a = host->connection();
+        auto b = again.connection();
+        const QString digest = "SELECT SUM(I.VALOR_PH * I.ID_HISTORICO_ABERTURA_CAMARA_ITEM) || '/' || COUNT(*) "
+                               "FROM NIVRA_PEC.HISTORICO_ABERTURA_CAMARA_ITEM I";
+        QCOMPARE(scalar(*b, digest), scalar(*a, digest));
+    }
+
+    void companyLogos()
+    {
+        auto c = host->connection();
+        db::Query q(*c);
+        q.setSql("SELECT CODIGO_EMPRESA, LOGOTIPO FROM NIVRA_FIS.EMPRESA ORDER BY CODIGO_EMPRESA");
+        auto ds = q.open();
+        const QByteArray withHeader = ds->value("LOGOTIPO").toByteArray();
+        ds->next();
+        const QByteArray bare = ds->value("LOGOTIPO").toByteArray();
+        ds->next();
+        QVERIFY(ds->value("LOGOTIPO").isNull());
+        QVERIFY(bare.startsWith("BM"));
+        QCOMPARE(withHeader.size(), bare.size() + 8);
+        QCOMPARE(withHeader.left(4), QByteArray("\x01\x00\x00\x01", 4));
+        const quint32 length = quint8(withHeader[4]) | quint8(withHeader[5]) << 8 | quint8(withHeader[6]) << 16 | quint8(withHeader[7]) << 24;
+        QCOMPARE(length, quint32(bare.size()));
+        QCOMPARE(QImage::fromData(withHeader.mid(8), "BMP"), QImage::fromData(bare, "BMP"));
+        QVERIFY(!QImage::fromData(bare, "BMP").isNull());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHostDb)
+#include "tst_hostdb.moc"

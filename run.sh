@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# The main job on the embedded default database: installs what is missing, builds, creates a fresh
+# demo host database (one plant day) and shows what it holds.
+# The demo's user password and role password are made up for this run and live only in this
+# process's environment; set HOSTDB_USER, HOSTDB_PASSWORD and HOSTDB_ROLE_PASSWORD to choose them.
+set -euo pipefail
+root="$(cd "$(dirname "$0")" && pwd)"
+build="${BUILD_DIR:-$root/build}"
+BUILD_DIR="$build" "$root/scripts/build.sh" >/dev/null
+secret() { head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9'; }
+export HOSTDB_USER="${HOSTDB_USER:-qualidade}"
+export HOSTDB_PASSWORD="${HOSTDB_PASSWORD:-$(secret)}"
+export HOSTDB_ROLE_PASSWORD="${HOSTDB_ROLE_PASSWORD:-$(secret)}"
+demo="$build/demo/host.db"
+mkdir -p "$(dirname "$demo")"
+rm -f "$demo" "$demo-wal" "$demo-shm"
+"$build/src/hostdb/hostdb" create --size demo "$demo"
+"$build/src/hostdb/hostdb" info "$demo"

@@ -68,30 +68,6 @@ QVariant typedValue(FieldType type, const QVariant &raw)
     return raw;
 }
 
-BoundValue BoundValue::fromVariant(const QVariant &v)
-{
-    if (!v.isValid() || v.isNull()) return null();
-    switch (v.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-    case QMetaType::ULong:
-    case QMetaType::ULongLong: return integer(v.toLongLong());
-    case QMetaType::Float:
-    case QMetaType::Double: return floating(v.toDouble());
-    case QMetaType::QDate: return dateTime(v.toDate().startOfDay());
-    case QMetaType::QDateTime: return dateTime(v.toDateTime());
-    default: return text(v.toString());
-    }
-}
-
 bool isNumeric(const QVariant &v)
 {
     switch (v.typeId()) {
@@ -113,6 +89,16 @@ bool isNumeric(const QVariant &v)
 }
 
 static bool isIntegral(const QVariant &v) { return isNumeric(v) && v.typeId() != QMetaType::Double && v.typeId() != QMetaType::Float; }
+
+BoundValue BoundValue::fromVariant(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull()) return null();
+    if (isIntegral(v) || v.typeId() == QMetaType::Bool) return integer(v.toLongLong());
+    if (isNumeric(v)) return floating(v.toDouble());
+    if (v.typeId() == QMetaType::QDate) return dateTime(v.toDate().startOfDay());
+    if (v.typeId() == QMetaType::QDateTime) return dateTime(v.toDateTime());
+    return text(v.toString());
+}
 
 int compareValues(const QVariant &a, const QVariant &b)
 {

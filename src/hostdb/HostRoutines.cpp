@@ -175,28 +175,27 @@ void concatenaAnomalias(sqlite3_context *ctx, int, sqlite3_value **argv)
     resultText(ctx, codes.join(QStringLiteral(", ")));
 }
 
+// A name reached from a lot through its cattle purchase order (the owner or the farm).
+void lotName(sqlite3_context *ctx, sqlite3_value **argv, const char *routine, const char *sql)
+{
+    if (!roleChecked(ctx, routine)) return;
+    resultText(ctx, column(ctx, sql, {argv[0]}).value(0));
+}
+
 void nomePecuaristaLote(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
-    if (!roleChecked(ctx, "NIVRA_PEC.PKG_LOTE_ABATE.NOME_PECUARISTA_LOTE")) return;
-    const QStringList names = column(ctx,
-                                     "SELECT E.NOME FROM \"NIVRA_PEC.LOTE_ABATE\" L "
-                                     "JOIN \"NIVRA_PEC.ORDEM_COMPRA_GADO\" O ON O.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO "
-                                     "JOIN \"NIVRA_VEN.ENTIDADE\" E ON E.ID_ENTIDADE = O.ID_ENTIDADE_PECUARISTA "
-                                     "WHERE L.ID_LOTE_ABATE = ?",
-                                     {argv[0]});
-    resultText(ctx, names.value(0));
+    lotName(ctx, argv, "NIVRA_PEC.PKG_LOTE_ABATE.NOME_PECUARISTA_LOTE",
+            "SELECT E.NOME FROM \"NIVRA_PEC.LOTE_ABATE\" L "
+            "JOIN \"NIVRA_PEC.ORDEM_COMPRA_GADO\" O ON O.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO "
+            "JOIN \"NIVRA_VEN.ENTIDADE\" E ON E.ID_ENTIDADE = O.ID_ENTIDADE_PECUARISTA WHERE L.ID_LOTE_ABATE = ?");
 }
 
 void propriedadeRuralLote(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
-    if (!roleChecked(ctx, "NIVRA_PEC.PKG_LOTE_ABATE.PROPRIEDADE_RURAL_LOTE")) return;
-    const QStringList names = column(ctx,
-                                     "SELECT P.NOME FROM \"NIVRA_PEC.LOTE_ABATE\" L "
-                                     "JOIN \"NIVRA_PEC.ORDEM_COMPRA_GADO\" O ON O.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO "
-                                     "JOIN \"NIVRA_PEC.PROPRIEDADE_RURAL\" P ON P.ID_PROPRIEDADE_RURAL = O.ID_PROPRIEDADE_RURAL "
-                                     "WHERE L.ID_LOTE_ABATE = ?",
-                                     {argv[0]});
-    resultText(ctx, names.value(0));
+    lotName(ctx, argv, "NIVRA_PEC.PKG_LOTE_ABATE.PROPRIEDADE_RURAL_LOTE",
+            "SELECT P.NOME FROM \"NIVRA_PEC.LOTE_ABATE\" L "
+            "JOIN \"NIVRA_PEC.ORDEM_COMPRA_GADO\" O ON O.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO "
+            "JOIN \"NIVRA_PEC.PROPRIEDADE_RURAL\" P ON P.ID_PROPRIEDADE_RURAL = O.ID_PROPRIEDADE_RURAL WHERE L.ID_LOTE_ABATE = ?");
 }
 
 const Routine kRoutines[] = {

@@ -1,0 +1,87 @@
+// Shared database routines on Global_Library's connection.
+#include "SharedRoutines.h"
+
+#include "TGlobal_Library.h"
+#include "db/DataSet.h"
+#include "db/Error.h"
+#include "db/Query.h"
+
+namespace session {
+
+QDateTime DataHoraServidor()
+{
+    db::Query q(Global_Library->DBXConnection);
+    q.setSql(QStringLiteral("SELECT SYSDATE \"Data\" FROM DUAL"));
+    return q.open()->value(QStringLiteral("Data")).toDateTime();
+}
+
+QImage decodeLogo(const QByteArray &value)
+{
+    QByteArray bmp = value;
+    if (value.size() >= 8) {
+        const auto byte = [&](int i) { return quint32(quint8(value[i])); };
+        const bool header = byte(0) == 1 && byte(1) == 0 && byte(2) == 0 && byte(3) == 1
+                         && (byte(4) | byte(5) << 8 | byte(6) << 16 | byte(7) << 24) == quint32(value.size() - 8);
+        if (header) bmp = value.mid(8);
+    }
+    return QImage::fromData(bmp, "BMP");
+}
+
+QImage LogotipoEmpresa()
+{
+    try {
+        db::Query q(Global_Library->DBXConnection);
+        q.setSql(QStringList{QStringLiteral("SELECT LOGOTIPO FROM NIVRA_FIS.EMPRESA"),
+                             QStringLiteral(" WHERE CODIGO_EMPRESA = NIVRA.PKG_NIVRA.GET_EMPRESA")});
+        auto ds = q.open();
+        if (ds->isEmpty() || ds->value(0).isNull()) return {};
+        return decodeLogo(ds->value(0).toByteArray());
+    } catch (const std::exception &) {
+        return {};
+    }
+}
+
+void ApagaClausulaIn(int chave)
+{
+    db::Query q(Global_Library->DBXConnection);
+    q.setSql(QStringLiteral("DELETE NIVRA.CLAUSULA_IN WHERE CHAVE = :Chave"));
+    q.bindInteger(QStringLiteral("Chave"), chave);
+    q.execute();
+}
+
+void InsereClausulaIn(int chave, const QVariant &dados)
+{
+    QString column;
+    db::BoundValue value;
+    switch (dados.isNull() ? QMetaType::UnknownType : dados.typeId()) {
+    case QMetaType::Short:
+    case QMetaType::Int:
+    case QMetaType::UChar:
+        column = QStringLiteral("NUMERO ) ");
+        value = db::BoundValue::integer(dados.toLongLong());
+        break;
+    case QMetaType::Float:
+    case QMetaType::Double:
+        column = QStringLiteral("NUMERO ) ");
+        value = db::BoundValue::floating(dados.toDouble());
+        break;
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+        column = QStringLiteral("DATA )");
+        value = db::BoundValue::dateTime(dados.typeId() == QMetaType::QDate ? dados.toDate().startOfDay() : dados.toDateTime());
+        break;
+    case QMetaType::QString:
+        column = QStringLiteral("CARACTER ) ");
+        value = db::BoundValue::text(dados.toString());
+        break;
+    default: throw db::Error(QStringLiteral("Tipo de dado inválido!"));
+    }
+    db::Query q(Global_Library->DBXConnection);
+    q.setSql(QStringList{QStringLiteral("INSERT INTO NIVRA.CLAUSULA_IN ( CHAVE , "), column,
+                         QStringLiteral("VALUES ( :CHAVE , :DADOS )")});
+    q.bindInteger(QStringLiteral("CHAVE"), chave);
+    q.bind(QStringLiteral("DADOS"), value);
+    q.execute();
+}
+
+} // namespace session

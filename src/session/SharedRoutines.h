@@ -1,0 +1,22 @@
+// Small pieces of database work on the main connection: the server clock, the current company's
+// logo, and the IN-list staging protocol on NIVRA.CLAUSULA_IN (clear a key, then insert its values).
+#pragma once
+
+#include <QDateTime>
+#include <QImage>
+#include <QVariant>
+
+namespace session {
+
+// The server's current date and time (SYSDATE).
+QDateTime DataHoraServidor();
+// The session company's logo; a null image when there is no row, no logo, or anything fails.
+QImage LogotipoEmpresa();
+// A logo value as a picture: the 8-byte graphic header is skipped when present.
+QImage decodeLogo(const QByteArray &value);
+void ApagaClausulaIn(int chave);
+// Numbers go to NUMERO, dates to DATA, texts to CARACTER; any other kind (null included) raises
+// "Tipo de dado inválido!" before anything reaches the database.
+void InsereClausulaIn(int chave, const QVariant &dados);
+
+} // namespace session

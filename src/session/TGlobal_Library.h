@@ -1,0 +1,33 @@
+// The session data module: the main connection through which every statement of the library goes,
+// the session set-up after every connect (role, NLS parameters, company) and the company switch.
+#pragma once
+
+#include "InstallationSettings.h"
+#include "db/Connection.h"
+
+namespace session {
+
+class TGlobal_Library
+{
+public:
+    explicit TGlobal_Library(const InstallationSettings &settings);
+    // A module on a given driver and role password (tests, embedded hosts).
+    TGlobal_Library(std::shared_ptr<db::Driver> driver, QString rolePassword);
+
+    db::Connection DBXConnection;
+
+    // Makes codigo_empresa the session's company; "DEFAULT COMPANY" is left as it was.
+    void SetEmpresa(double codigo_empresa);
+
+    // After every connect: the role, then the NLS parameters, then the company of "DEFAULT COMPANY"
+    // (a text that is not a number gives 0), each statement on its own; nothing is caught.
+    void DBXConnectionAfterConnect(db::Connection &connection);
+
+private:
+    QString m_rolePassword;
+};
+
+// The one instance, created at load and destroyed by LibExit.
+extern TGlobal_Library *Global_Library;
+
+} // namespace session

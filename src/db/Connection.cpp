@@ -18,12 +18,6 @@ Connection::Connection(std::shared_ptr<Driver> driver) : m_driver(std::move(driv
 
 Connection::~Connection() = default;
 
-void Connection::setDriver(std::shared_ptr<Driver> driver)
-{
-    close();
-    m_driver = std::move(driver);
-}
-
 void Connection::change(QString &field, const QString &value)
 {
     const QString stored = trimControl(value);

@@ -26,8 +26,6 @@ public:
     Connection &operator=(const Connection &) = delete;
 
     Driver &driver() const { return *m_driver; }
-    // Replaces the driver; closes an open connection.
-    void setDriver(std::shared_ptr<Driver> driver);
 
     // Database, user name and password are stored with blanks and control characters at both ends
     // removed. Setting a value different from the stored one closes an open connection.

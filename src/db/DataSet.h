@@ -27,8 +27,6 @@ public:
 
     // Replaces the contents with a snapshot and opens the data set on its first row.
     void setData(QVector<Field> fields, QVector<QVector<QVariant>> rows);
-    // Opens an empty data set with the given fields (an in-memory table built at run time).
-    void createEmpty(QVector<Field> fields) { setData(std::move(fields), {}); }
     void close();
     bool isOpen() const { return m_open; }
 

@@ -27,22 +27,6 @@ FieldType fieldTypeFor(const ColumnShape &shape)
     return FieldType::Unknown;
 }
 
-const char *fieldTypeName(FieldType type)
-{
-    switch (type) {
-    case FieldType::Unknown: return "unknown";
-    case FieldType::Int8: return "int8";
-    case FieldType::Int16: return "int16";
-    case FieldType::Int32: return "int32";
-    case FieldType::Int64: return "int64";
-    case FieldType::Double: return "double";
-    case FieldType::String: return "string";
-    case FieldType::DateTime: return "datetime";
-    case FieldType::Blob: return "blob";
-    }
-    return "unknown";
-}
-
 QVariant typedValue(FieldType type, const QVariant &raw)
 {
     if (!raw.isValid() || raw.isNull()) return QVariant();

@@ -28,8 +28,6 @@ FieldType fieldTypeFor(const ColumnShape &shape);
 // Converts a raw driver value to the field type (null stays null).
 QVariant typedValue(FieldType type, const QVariant &raw);
 
-const char *fieldTypeName(FieldType type);
-
 // A parameter value with the type it is bound as.
 struct BoundValue
 {

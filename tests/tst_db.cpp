@@ -18,13 +18,6 @@ class TestDb : public QObject
     Q_OBJECT
     std::unique_ptr<HostFixture> host;
 
-    qint64 count(Connection &c, const QString &sql)
-    {
-        Query q(c);
-        q.setSql(sql);
-        return q.open()->value(0).toLongLong();
-    }
-
 private slots:
     void initTestCase() { host = std::make_unique<HostFixture>(); }
 
@@ -68,9 +61,9 @@ private slots:
         QVERIFY(!c->isOpen());
         QCOMPARE(c->param("Default Company"), QString("2"));
         // A statement on the closed connection connects and runs the hook before it runs.
-        QCOMPARE(count(*c, "SELECT COUNT(*) FROM NIVRA_FIS.EMPRESA"), 3);
+        QCOMPARE(scalarText(*c, "SELECT COUNT(*) FROM NIVRA_FIS.EMPRESA").toLongLong(), 3);
         QCOMPARE(connects, 2);
-        QCOMPARE(count(*c, "SELECT COUNT(*) FROM NIVRA_FIS.EMPRESA"), 3);
+        QCOMPARE(scalarText(*c, "SELECT COUNT(*) FROM NIVRA_FIS.EMPRESA").toLongLong(), 3);
         QCOMPARE(connects, 2);
         c->removeParam("DEFAULT COMPANY");
         QVERIFY(!c->isOpen());
@@ -90,7 +83,7 @@ private slots:
         });
         QVERIFY_THROWS_EXCEPTION(Error, c->open());
         QVERIFY(!c->isOpen());
-        QVERIFY_THROWS_EXCEPTION(Error, count(*c, "SELECT COUNT(*) FROM DUAL"));
+        QVERIFY_THROWS_EXCEPTION(Error, scalarText(*c, "SELECT COUNT(*) FROM DUAL"));
         QCOMPARE(calls, 2);
     }
 
@@ -106,7 +99,7 @@ private slots:
         QCOMPARE(q.executeBatch(rows), 10000);
         QCOMPARE(c->counters().roundTrips(), 1);
         QCOMPARE(c->counters().batches, 1);
-        QCOMPARE(count(*c, "SELECT COUNT(*) FROM NIVRA.CLAUSULA_IN WHERE CHAVE = 7"), 10000);
+        QCOMPARE(scalarText(*c, "SELECT COUNT(*) FROM NIVRA.CLAUSULA_IN WHERE CHAVE = 7").toLongLong(), 10000);
         QCOMPARE(c->counters().statements, 1);
         QCOMPARE(c->counters().rowsFetched, 1);
         QCOMPARE(c->counters().roundTrips(), 2);
@@ -120,7 +113,7 @@ private slots:
         QVector<QVector<BoundValue>> rows{{BoundValue::integer(9), BoundValue::text("ok")},
                                           {BoundValue::integer(9), BoundValue::text(QString(101, 'x'))}};
         QVERIFY_THROWS_EXCEPTION(Error, q.executeBatch(rows));
-        QCOMPARE(count(*c, "SELECT COUNT(*) FROM NIVRA.CLAUSULA_IN WHERE CHAVE = 9"), 0);
+        QCOMPARE(scalarText(*c, "SELECT COUNT(*) FROM NIVRA.CLAUSULA_IN WHERE CHAVE = 9").toLongLong(), 0);
     }
 
     void parameterNames_data()

@@ -13,27 +13,6 @@
 
 using db::Error;
 
-namespace {
-
-QString errorOf(const std::function<void()> &fn)
-{
-    try {
-        fn();
-    } catch (const Error &e) {
-        return e.message();
-    }
-    return {};
-}
-
-QString scalar(db::Connection &c, const QString &sql, const db::ParamMap &params = {})
-{
-    db::Query q(c);
-    q.setSql(sql);
-    for (auto it = params.begin(); it != params.end(); ++it) q.bind(it.key(), it.value());
-    return db::displayText(q.open()->value(0));
-}
-
-} // namespace
 
 class TestHostDb : public QObject
 {
@@ -71,7 +50,7 @@ private slots:
         auto c = host->bareConnection();
         c->setUserName("QuAlIdAdE");
         c->open();
-        QCOMPARE(scalar(*c, "SELECT USER FROM DUAL"), QString("QUALIDADE"));
+        QCOMPARE(scalarText(*c, "SELECT USER FROM DUAL"), QString("QUALIDADE"));
     }
 
     void missingDatabaseIsNotCreated()
@@ -88,10 +67,10 @@ private slots:
     void theRoleOpensTheHostObjects()
     {
         auto c = host->bareConnection();
-        QCOMPARE(scalar(*c, "SELECT DUMMY FROM DUAL"), QString("X"));
-        QVERIFY(errorOf([&] { scalar(*c, "SELECT COUNT(*) FROM NIVRA_FIS.EMPRESA"); }).startsWith("ORA-00942"));
-        QVERIFY(errorOf([&] { scalar(*c, "SELECT COUNT(*) FROM NIVRA.CLAUSULA_IN"); }).startsWith("ORA-00942"));
-        QVERIFY(errorOf([&] { scalar(*c, "SELECT NIVRA.HORAS(1) FROM DUAL"); }).contains("PLS-00201"));
+        QCOMPARE(scalarText(*c, "SELECT DUMMY FROM DUAL"), QString("X"));
+        QVERIFY(errorOf([&] { scalarText(*c, "SELECT COUNT(*) FROM NIVRA_FIS.EMPRESA"); }).startsWith("ORA-00942"));
+        QVERIFY(errorOf([&] { scalarText(*c, "SELECT COUNT(*) FROM NIVRA.CLAUSULA_IN"); }).startsWith("ORA-00942"));
+        QVERIFY(errorOf([&] { scalarText(*c, "SELECT NIVRA.HORAS(1) FROM DUAL"); }).contains("PLS-00201"));
         db::Query role(*c);
         role.setSql("SET ROLE NIVRA_USER IDENTIFIED BY \"not-it-0815\"");
         const QString refused = errorOf([&] { role.execute(); });
@@ -99,8 +78,8 @@ private slots:
         QVERIFY(!refused.contains("not-it-0815"));
         role.setSql("SET ROLE NIVRA_USER IDENTIFIED BY \"" + host->credentials().rolePassword + "\"");
         role.execute();
-        QCOMPARE(scalar(*c, "SELECT COUNT(*) FROM NIVRA_FIS.EMPRESA"), QString("3"));
-        QVERIFY(errorOf([&] { scalar(*c, "SELECT COUNT(*) FROM \"SYS.USERS\""); }).startsWith("ORA-00942"));
+        QCOMPARE(scalarText(*c, "SELECT COUNT(*) FROM NIVRA_FIS.EMPRESA"), QString("3"));
+        QVERIFY(errorOf([&] { scalarText(*c, "SELECT COUNT(*) FROM \"SYS.USERS\""); }).startsWith("ORA-00942"));
         role.setSql("SET ROLE OTHER_ROLE IDENTIFIED BY x");
         QVERIFY(errorOf([&] { role.execute(); }).startsWith("ORA-01919"));
     }
@@ -115,10 +94,10 @@ private slots:
         ins.bindInteger("DADOS", 101);
         ins.execute();
         const QString count = "SELECT COUNT(*) FROM NIVRA.CLAUSULA_IN WHERE CHAVE = 2";
-        QCOMPARE(scalar(*a, count), QString("1"));
-        QCOMPARE(scalar(*b, count), QString("0"));
+        QCOMPARE(scalarText(*a, count), QString("1"));
+        QCOMPARE(scalarText(*b, count), QString("0"));
         a->close();
-        QCOMPARE(scalar(*a, count), QString("0"));
+        QCOMPARE(scalarText(*a, count), QString("0"));
     }
 
     void valuesLongerThanTheColumnAreRefused()
@@ -136,8 +115,8 @@ private slots:
     void emptyBoundTextIsNull()
     {
         auto c = host->connection();
-        QCOMPARE(scalar(*c, "SELECT COUNT(*) FROM DUAL WHERE :V IS NULL", {{"V", db::BoundValue::text("")}}), QString("1"));
-        QCOMPARE(scalar(*c, "SELECT COUNT(*) FROM NIVRA_PEC.DESTINO_ABATE WHERE SIGLA = :V", {{"V", db::BoundValue::text("")}}),
+        QCOMPARE(scalarText(*c, "SELECT COUNT(*) FROM DUAL WHERE :V IS NULL", {{"V", db::BoundValue::text("")}}), QString("1"));
+        QCOMPARE(scalarText(*c, "SELECT COUNT(*) FROM NIVRA_PEC.DESTINO_ABATE WHERE SIGLA = :V", {{"V", db::BoundValue::text("")}}),
                  QString("0"));
     }
 
@@ -147,15 +126,15 @@ private slots:
         db::Query role(*c);
         role.setSql("SET ROLE NIVRA_USER IDENTIFIED BY \"" + host->credentials().rolePassword + "\"");
         role.execute();
-        QCOMPARE(scalar(*c, "SELECT TO_CHAR(5.5) FROM DUAL"), QString("5.5"));
+        QCOMPARE(scalarText(*c, "SELECT TO_CHAR(5.5) FROM DUAL"), QString("5.5"));
         const QString dated = "SELECT COUNT(*) FROM NIVRA_PEC.LOTE_ABATE L WHERE L.DATA = '15/12/2026'";
-        QVERIFY(errorOf([&] { scalar(*c, dated); }).startsWith("ORA-01861"));
+        QVERIFY(errorOf([&] { scalarText(*c, dated); }).startsWith("ORA-01861"));
         db::Query nls(*c);
         nls.setSql("BEGIN NIVRA.SET_NLS_PARAMETERS; END;");
         nls.execute();
-        QCOMPARE(scalar(*c, "SELECT TO_CHAR(5.5) FROM DUAL"), QString("5,5"));
-        QCOMPARE(scalar(*c, "SELECT TO_CHAR(SYSDATE, 'YYYY') FROM DUAL"), QString::number(QDate::currentDate().year()));
-        QVERIFY(scalar(*c, dated).toInt() > 0);
+        QCOMPARE(scalarText(*c, "SELECT TO_CHAR(5.5) FROM DUAL"), QString("5,5"));
+        QCOMPARE(scalarText(*c, "SELECT TO_CHAR(SYSDATE, 'YYYY') FROM DUAL"), QString::number(QDate::currentDate().year()));
+        QVERIFY(scalarText(*c, dated).toInt() > 0);
     }
 
     // Oracle's documented TO_CHAR number examples (default NLS: '.' decimal, ',' group).
@@ -190,7 +169,7 @@ private slots:
         QFETCH(QString, text);
         QCOMPARE(hostdb::oracleNumberFormat(value, model, hostdb::NlsSettings{}), text);
         auto c = host->bareConnection();
-        QCOMPARE(scalar(*c, "SELECT TO_CHAR(:V, :M) FROM DUAL",
+        QCOMPARE(scalarText(*c, "SELECT TO_CHAR(:V, :M) FROM DUAL",
                         {{"V", db::BoundValue::floating(value)}, {"M", db::BoundValue::text(model)}}),
                  text);
     }
@@ -198,13 +177,13 @@ private slots:
     void companyRoutines()
     {
         auto c = host->connection(2);
-        QCOMPARE(scalar(*c, "SELECT NIVRA.PKG_NIVRA.GET_EMPRESA FROM DUAL"), QString("2"));
+        QCOMPARE(scalarText(*c, "SELECT NIVRA.PKG_NIVRA.GET_EMPRESA FROM DUAL"), QString("2"));
         db::Query set(*c);
         set.setSql("BEGIN NIVRA.PKG_NIVRA.SET_EMPRESA(:empresa); END;");
         set.bindFloat("empresa", 2.5);
         set.execute();
-        QCOMPARE(scalar(*c, "SELECT NIVRA.PKG_NIVRA.GET_EMPRESA * 2 FROM DUAL"), QString("5"));
-        QCOMPARE(scalar(*c, "SELECT NIVRA.PERMISSAO_EMPRESA(1) || NIVRA.PERMISSAO_EMPRESA(2) || NIVRA.PERMISSAO_EMPRESA(3) FROM DUAL"),
+        QCOMPARE(scalarText(*c, "SELECT NIVRA.PKG_NIVRA.GET_EMPRESA * 2 FROM DUAL"), QString("5"));
+        QCOMPARE(scalarText(*c, "SELECT NIVRA.PERMISSAO_EMPRESA(1) || NIVRA.PERMISSAO_EMPRESA(2) || NIVRA.PERMISSAO_EMPRESA(3) FROM DUAL"),
                  QString("110"));
     }
 
@@ -213,11 +192,11 @@ private slots:
         auto c = host->connection();
         const QString sql = "SELECT REPLACE( TO_CHAR(NIVRA.HORAS(NIVRA.DIFERENCA_DATA_HORA(:A, :B)) , 'FM999900D00') , ',', ':' ) FROM DUAL";
         const QDateTime a(QDate(2026, 12, 14), QTime(6, 0));
-        QCOMPARE(scalar(*c, sql, {{"A", db::BoundValue::dateTime(a)}, {"B", db::BoundValue::dateTime(a.addSecs(26 * 3600 + 30 * 60))}}),
+        QCOMPARE(scalarText(*c, sql, {{"A", db::BoundValue::dateTime(a)}, {"B", db::BoundValue::dateTime(a.addSecs(26 * 3600 + 30 * 60))}}),
                  QString("26:30"));
-        QCOMPARE(scalar(*c, sql, {{"A", db::BoundValue::dateTime(a)}, {"B", db::BoundValue::dateTime(a.addSecs(5 * 60))}}),
+        QCOMPARE(scalarText(*c, sql, {{"A", db::BoundValue::dateTime(a)}, {"B", db::BoundValue::dateTime(a.addSecs(5 * 60))}}),
                  QString("00:05"));
-        QCOMPARE(scalar(*c, sql, {{"A", db::BoundValue::dateTime(a)}, {"B", db::BoundValue::null()}}), QString());
+        QCOMPARE(scalarText(*c, sql, {{"A", db::BoundValue::dateTime(a)}, {"B", db::BoundValue::null()}}), QString());
     }
 
     void approvalsAnomaliesAndLots()
@@ -228,20 +207,20 @@ private slots:
                    "(900003,900001,'INSP','A',20),(900004,900001,'PH','A',12);");
         auto c = host->connection();
         const QString destino = "SELECT NIVRA_PEC.PKG_DESTINO_ABATE.CONCATENA_DESTINO(900001, :B) FROM DUAL";
-        QCOMPARE(scalar(*c, destino, {{"B", db::BoundValue::text("A")}}), QString("UE, CHI"));
-        QCOMPARE(scalar(*c, destino, {{"B", db::BoundValue::text("B")}}), QString("CHI, HIL"));
-        QCOMPARE(scalar(*c, destino, {{"B", db::BoundValue::text("AB")}}), QString("CHI"));
+        QCOMPARE(scalarText(*c, destino, {{"B", db::BoundValue::text("A")}}), QString("UE, CHI"));
+        QCOMPARE(scalarText(*c, destino, {{"B", db::BoundValue::text("B")}}), QString("CHI, HIL"));
+        QCOMPARE(scalarText(*c, destino, {{"B", db::BoundValue::text("AB")}}), QString("CHI"));
         const QString anomalias =
             "SELECT NIVRA_PEC.PKG_HISTORICO_ANOMALIA.CONCATENA_ANOMALIAS_PONTO_CTRL(900001, 'PH', 0, 0, :B) FROM DUAL";
-        QCOMPARE(scalar(*c, anomalias, {{"B", db::BoundValue::text("A")}}), QString("12, 15"));
-        QCOMPARE(scalar(*c, anomalias, {{"B", db::BoundValue::text("B")}}), QString("12"));
-        QCOMPARE(scalar(*c, anomalias, {{"B", db::BoundValue::text("AB")}}), QString("12, 15"));
-        QCOMPARE(scalar(*c, "SELECT COUNT(*) FROM DUAL WHERE NIVRA_PEC.PKG_DESTINO_ABATE.CONCATENA_DESTINO(-1, 'A') IS NULL"),
+        QCOMPARE(scalarText(*c, anomalias, {{"B", db::BoundValue::text("A")}}), QString("12, 15"));
+        QCOMPARE(scalarText(*c, anomalias, {{"B", db::BoundValue::text("B")}}), QString("12"));
+        QCOMPARE(scalarText(*c, anomalias, {{"B", db::BoundValue::text("AB")}}), QString("12, 15"));
+        QCOMPARE(scalarText(*c, "SELECT COUNT(*) FROM DUAL WHERE NIVRA_PEC.PKG_DESTINO_ABATE.CONCATENA_DESTINO(-1, 'A') IS NULL"),
                  QString("1"));
-        QCOMPARE(scalar(*c, "SELECT '( '||l.sequencia||' )'||nivra_pec.pkg_lote_abate.nome_pecuarista_lote(l.id_lote_abate)||"
+        QCOMPARE(scalarText(*c, "SELECT '( '||l.sequencia||' )'||nivra_pec.pkg_lote_abate.nome_pecuarista_lote(l.id_lote_abate)||"
                             "' - '||nivra_pec.pkg_lote_abate.propriedade_rural_lote(l.id_lote_abate) FROM nivra_pec.lote_abate l "
                             "WHERE l.id_lote_abate = 1"),
-                 scalar(*c, "SELECT '( '||L.SEQUENCIA||' )'||E.NOME||' - '||P.NOME FROM NIVRA_PEC.LOTE_ABATE L, "
+                 scalarText(*c, "SELECT '( '||L.SEQUENCIA||' )'||E.NOME||' - '||P.NOME FROM NIVRA_PEC.LOTE_ABATE L, "
                             "NIVRA_PEC.ORDEM_COMPRA_GADO O, NIVRA_VEN.ENTIDADE E, NIVRA_PEC.PROPRIEDADE_RURAL P "
                             "WHERE L.ID_LOTE_ABATE = 1 AND O.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO "
                             "AND E.ID_ENTIDADE = O.ID_ENTIDADE_PECUARISTA AND P.ID_PROPRIEDADE_RURAL = O.ID_PROPRIEDADE_RURAL"));
@@ -264,23 +243,23 @@ private slots:
         HostFixture demo(hostdb::Size::Demo);
         auto c = demo.connection();
         const QString day = "'15/12/2026'";
-        QCOMPARE(scalar(*c, "SELECT COUNT(*) FROM NIVRA_FIS.EMPRESA"), QString("3"));
-        QCOMPARE(scalar(*c, "SELECT COUNT(DISTINCT L.CODIGO_EMPRESA) || '/' || COUNT(*) FROM NIVRA_PCP.LINHA_PRODUCAO L "
+        QCOMPARE(scalarText(*c, "SELECT COUNT(*) FROM NIVRA_FIS.EMPRESA"), QString("3"));
+        QCOMPARE(scalarText(*c, "SELECT COUNT(DISTINCT L.CODIGO_EMPRESA) || '/' || COUNT(*) FROM NIVRA_PCP.LINHA_PRODUCAO L "
                             "WHERE L.ATIVA = 1 AND L.TIPO_PROCESSO = 'M'"),
                  QString("2/3"));
         const QString openings = "FROM NIVRA_PEC.HISTORICO_ABERTURA_CAMARA H, NIVRA_MAT.CAMARA C WHERE H.ID_CAMARA = C.ID_CAMARA "
                                  "AND C.ATIVO = 1 AND C.TIPO_CAMARA = 'C' AND H.DATA_ABATE = " + day;
-        QCOMPARE(scalar(*c, "SELECT COUNT(DISTINCT C.ID_CAMARA) || '/' || COUNT(*) " + openings), QString("8/9"));
-        QCOMPARE(scalar(*c, "SELECT COUNT(DISTINCT H.MATURACAO) " + openings), QString("2"));
-        QCOMPARE(scalar(*c, "SELECT COUNT(DISTINCT I.ID_REGISTRO_ABATE) FROM NIVRA_PEC.HISTORICO_ABERTURA_CAMARA_ITEM I, "
+        QCOMPARE(scalarText(*c, "SELECT COUNT(DISTINCT C.ID_CAMARA) || '/' || COUNT(*) " + openings), QString("8/9"));
+        QCOMPARE(scalarText(*c, "SELECT COUNT(DISTINCT H.MATURACAO) " + openings), QString("2"));
+        QCOMPARE(scalarText(*c, "SELECT COUNT(DISTINCT I.ID_REGISTRO_ABATE) FROM NIVRA_PEC.HISTORICO_ABERTURA_CAMARA_ITEM I, "
                             "NIVRA_PEC.HISTORICO_ABERTURA_CAMARA H, NIVRA_MAT.CAMARA C WHERE I.ID_HISTORICO_ABERTURA_CAMARA = "
                             "H.ID_HISTORICO_ABERTURA_CAMARA AND H.ID_CAMARA = C.ID_CAMARA AND C.ATIVO = 1 AND C.TIPO_CAMARA = 'C' "
                             "AND H.DATA_ABATE = " + day),
                  QString("400"));
-        QVERIFY(scalar(*c, "SELECT COUNT(*) FROM NIVRA_PEC.HISTORICO_ANOMALIA WHERE PONTO_CONTROLE = 'PH'").toInt() > 10);
+        QVERIFY(scalarText(*c, "SELECT COUNT(*) FROM NIVRA_PEC.HISTORICO_ANOMALIA WHERE PONTO_CONTROLE = 'PH'").toInt() > 10);
         QCOMPARE(rowsText(*c, "SELECT COUNT(*) FROM NIVRA_PEC.HISTORICO_ABERTURA_CAMARA_ITEM WHERE BANDA = 1 "
                               "UNION ALL SELECT COUNT(*) FROM NIVRA_PEC.HISTORICO_ABERTURA_CAMARA_ITEM WHERE BANDA = 2"),
-                 scalar(*c, "SELECT COUNT(*) FROM NIVRA_PEC.REGISTRO_ABATE") + ";" + scalar(*c, "SELECT COUNT(*) FROM NIVRA_PEC.REGISTRO_ABATE"));
+                 scalarText(*c, "SELECT COUNT(*) FROM NIVRA_PEC.REGISTRO_ABATE") + ";" + scalarText(*c, "SELECT COUNT(*) FROM NIVRA_PEC.REGISTRO_ABATE"));
     }
 
     void theSameSeedGivesTheSameData()
@@ -290,7 +269,7 @@ private slots:
         auto b = again.connection();
         const QString digest = "SELECT SUM(I.VALOR_PH * I.ID_HISTORICO_ABERTURA_CAMARA_ITEM) || '/' || COUNT(*) "
                                "FROM NIVRA_PEC.HISTORICO_ABERTURA_CAMARA_ITEM I";
-        QCOMPARE(scalar(*b, digest), scalar(*a, digest));
+        QCOMPARE(scalarText(*b, digest), scalarText(*a, digest));
     }
 
     void companyLogos()

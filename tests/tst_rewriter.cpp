@@ -145,12 +145,8 @@ private slots:
         QFETCH(QString, code);
         db::Query q(*conn);
         q.setSql(sql);
-        try {
-            q.execute();
-            QFAIL("the statement ran");
-        } catch (const db::Error &e) {
-            QVERIFY2(e.message().contains(code), qPrintable(e.message()));
-        }
+        const QString message = errorOf([&] { q.execute(); });
+        QVERIFY2(message.contains(code), qPrintable(message.isEmpty() ? QString("the statement ran") : message));
     }
 };
 

@@ -18,12 +18,7 @@ class TestSession : public QObject
     std::unique_ptr<HostFixture> host;
     std::unique_ptr<TGlobal_Library> module;
 
-    QString scalar(const QString &sql)
-    {
-        db::Query q(module->DBXConnection);
-        q.setSql(sql);
-        return db::displayText(q.open()->value(0));
-    }
+    QString scalar(const QString &sql) { return scalarText(module->DBXConnection, sql); }
     QString company() { return scalar("SELECT NIVRA.PKG_NIVRA.GET_EMPRESA FROM DUAL"); }
 
 private slots:

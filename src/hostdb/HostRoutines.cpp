@@ -6,6 +6,7 @@
 #include "SqliteValues.h"
 
 #include <cmath>
+#include <variant>
 
 namespace hostdb {
 
@@ -28,15 +29,25 @@ bool roleChecked(sqlite3_context *ctx, const char *name)
     return false;
 }
 
+// A value bound to an internal statement: an argument of the routine, or a text of its own.
+using Bind = std::variant<sqlite3_value *, QString>;
+
 // Runs a cached internal statement with bound values and collects the first column of every row.
-QStringList column(sqlite3_context *ctx, const char *sql, std::initializer_list<sqlite3_value *> binds)
+QStringList column(sqlite3_context *ctx, const char *sql, std::initializer_list<Bind> binds)
 {
     QStringList out;
     HostSession *s = sessionOf(ctx);
     sqlite3_stmt *stmt = s->internalStatement(sql);
     if (!stmt) return out;
     int i = 1;
-    for (sqlite3_value *v : binds) sqlite3_bind_value(stmt, i++, v);
+    for (const Bind &b : binds) {
+        if (const auto *v = std::get_if<sqlite3_value *>(&b)) {
+            sqlite3_bind_value(stmt, i++, *v);
+        } else {
+            const QByteArray text = std::get<QString>(b).toUtf8();
+            sqlite3_bind_text(stmt, i++, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        }
+    }
     while (sqlite3_step(stmt) == SQLITE_ROW) {
         const char *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0));
         out << QString::fromUtf8(text ? text : "");
@@ -130,25 +141,14 @@ void concatenaDestino(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     if (!roleChecked(ctx, "NIVRA_PEC.PKG_DESTINO_ABATE.CONCATENA_DESTINO")) return;
     if (isNullValue(argv[0])) { sqlite3_result_null(ctx); return; }
-    const QString band = bandFilter(argv[1]);
-    QStringList siglas;
-    if (band == QLatin1String("AB")) {
-        siglas = column(ctx,
-                        "SELECT D.SIGLA FROM \"NIVRA_PEC.REGISTRO_ABATE_DESTINO\" R "
-                        "JOIN \"NIVRA_PEC.DESTINO_ABATE\" D ON D.ID_DESTINO_ABATE = R.ID_DESTINO_ABATE "
-                        "WHERE R.ID_REGISTRO_ABATE = ? AND R.HABILITADO = 1 "
-                        "GROUP BY D.ID_DESTINO_ABATE, D.SIGLA, D.PRIORIDADE HAVING COUNT(DISTINCT R.BANDA) = 2 "
-                        "ORDER BY D.PRIORIDADE, D.SIGLA",
-                        {argv[0]});
-    } else {
-        sqlite3_value *bandValue = argv[1];
-        siglas = column(ctx,
-                        "SELECT D.SIGLA FROM \"NIVRA_PEC.REGISTRO_ABATE_DESTINO\" R "
-                        "JOIN \"NIVRA_PEC.DESTINO_ABATE\" D ON D.ID_DESTINO_ABATE = R.ID_DESTINO_ABATE "
-                        "WHERE R.ID_REGISTRO_ABATE = ? AND UPPER(TRIM(R.BANDA)) = UPPER(TRIM(?)) AND R.HABILITADO = 1 "
-                        "ORDER BY D.PRIORIDADE, D.SIGLA",
-                        {argv[0], bandValue});
-    }
+    const QStringList siglas =
+        column(ctx,
+               "SELECT D.SIGLA FROM \"NIVRA_PEC.REGISTRO_ABATE_DESTINO\" R "
+               "JOIN \"NIVRA_PEC.DESTINO_ABATE\" D ON D.ID_DESTINO_ABATE = R.ID_DESTINO_ABATE "
+               "WHERE R.ID_REGISTRO_ABATE = ?1 AND R.HABILITADO = 1 AND (?2 = 'AB' OR UPPER(TRIM(R.BANDA)) = ?2) "
+               "GROUP BY D.ID_DESTINO_ABATE, D.SIGLA, D.PRIORIDADE "
+               "HAVING COUNT(DISTINCT UPPER(TRIM(R.BANDA))) = LENGTH(?2) ORDER BY D.PRIORIDADE, D.SIGLA",
+               {argv[0], bandFilter(argv[1])});
     resultText(ctx, siglas.join(QStringLiteral(", ")));
 }
 
@@ -158,20 +158,12 @@ void concatenaAnomalias(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     if (!roleChecked(ctx, "NIVRA_PEC.PKG_HISTORICO_ANOMALIA.CONCATENA_ANOMALIAS_PONTO_CTRL")) return;
     if (isNullValue(argv[0])) { sqlite3_result_null(ctx); return; }
-    const QString band = bandFilter(argv[4]);
-    QStringList codes;
-    if (band == QLatin1String("AB")) {
-        codes = column(ctx,
-                       "SELECT DISTINCT CODIGO_ANOMALIA FROM \"NIVRA_PEC.HISTORICO_ANOMALIA\" "
-                       "WHERE ID_REGISTRO_ABATE = ? AND UPPER(PONTO_CONTROLE) = UPPER(?) ORDER BY CODIGO_ANOMALIA",
-                       {argv[0], argv[1]});
-    } else {
-        codes = column(ctx,
-                       "SELECT DISTINCT CODIGO_ANOMALIA FROM \"NIVRA_PEC.HISTORICO_ANOMALIA\" "
-                       "WHERE ID_REGISTRO_ABATE = ? AND UPPER(PONTO_CONTROLE) = UPPER(?) "
-                       "AND UPPER(TRIM(BANDA)) = UPPER(TRIM(?)) ORDER BY CODIGO_ANOMALIA",
-                       {argv[0], argv[1], argv[4]});
-    }
+    const QStringList codes =
+        column(ctx,
+               "SELECT DISTINCT CODIGO_ANOMALIA FROM \"NIVRA_PEC.HISTORICO_ANOMALIA\" "
+               "WHERE ID_REGISTRO_ABATE = ?1 AND UPPER(PONTO_CONTROLE) = UPPER(?2) "
+               "AND (?3 = 'AB' OR UPPER(TRIM(BANDA)) = ?3) ORDER BY CODIGO_ANOMALIA",
+               {argv[0], argv[1], bandFilter(argv[4])});
     resultText(ctx, codes.join(QStringLiteral(", ")));
 }
 

@@ -2,6 +2,7 @@
 #include "HostFixture.h"
 
 #include "db/DataSet.h"
+#include "db/Error.h"
 #include "db/Query.h"
 #include "hostdb/SessionSetUp.h"
 #include "hostdb/SqliteDriver.h"
@@ -52,4 +53,22 @@ QString rowsText(db::Connection &connection, const QString &sql)
         rows << cells.join(u'|');
     }
     return rows.join(u';');
+}
+
+QString scalarText(db::Connection &connection, const QString &sql, const db::ParamMap &params)
+{
+    db::Query q(connection);
+    q.setSql(sql);
+    for (auto it = params.begin(); it != params.end(); ++it) q.bind(it.key(), it.value());
+    return db::displayText(q.open()->value(0));
+}
+
+QString errorOf(const std::function<void()> &call)
+{
+    try {
+        call();
+    } catch (const db::Error &e) {
+        return e.message();
+    }
+    return {};
 }

@@ -6,6 +6,7 @@
 #include "hostdb/Generator.h"
 
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 class HostFixture
@@ -35,3 +36,7 @@ private:
 
 // The rows of a query as text: cells joined by '|', rows by ';' (null as empty).
 QString rowsText(db::Connection &connection, const QString &sql);
+// The first value of a query's first row as text, with parameters bound by name.
+QString scalarText(db::Connection &connection, const QString &sql, const db::ParamMap &params = {});
+// The message of the db::Error a call raises; empty when it raises none.
+QString errorOf(const std::function<void()> &call);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The main job on the embedded default database: installs what is missing, builds, creates a fresh
-# demo host database (one plant day) and shows what it holds.
+# demo host database (one plant day), shows what it holds, and has the stand-in host load the report
+# library, connect it to the demo database, switch the company and release it.
 # The demo's user password and role password are made up for this run and live only in this
 # process's environment; set HOSTDB_USER, HOSTDB_PASSWORD and HOSTDB_ROLE_PASSWORD to choose them.
 set -euo pipefail
@@ -16,3 +17,6 @@ mkdir -p "$(dirname "$demo")"
 rm -f "$demo" "$demo-wal" "$demo-shm"
 "$build/src/hostdb/hostdb" create --size demo "$demo"
 "$build/src/hostdb/hostdb" info "$demo"
+export PHREGISTER_ROLE_PASSWORD="$HOSTDB_ROLE_PASSWORD" PHREGISTER_DRIVER="${PHREGISTER_DRIVER:-embedded}"
+[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
+"$build/host/ph-host" --answer-messages --server "$demo" --user "$HOSTDB_USER" --company 1 --set-company 2

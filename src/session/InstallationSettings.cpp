@@ -39,11 +39,28 @@ InstallationSettings InstallationSettings::load()
     return s;
 }
 
+namespace {
+// The driver of settings that name none this library has: every connect reports it.
+class UnavailableDriver : public db::Driver
+{
+public:
+    explicit UnavailableDriver(QString name) : m_name(std::move(name)) {}
+    QString name() const override { return m_name; }
+    std::unique_ptr<db::Session> connect(const db::ConnectParams &) override
+    {
+        throw db::Error(QStringLiteral("Unknown database driver in the installation settings: %1").arg(m_name));
+    }
+
+private:
+    QString m_name;
+};
+} // namespace
+
 std::shared_ptr<db::Driver> InstallationSettings::makeDriver() const
 {
     if (driver.compare(QLatin1String("embedded"), Qt::CaseInsensitive) == 0) return std::make_shared<hostdb::SqliteDriver>();
     if (driver == QLatin1String("QOCI") || driver == QLatin1String("QODBC")) return std::make_shared<db::QtSqlDriver>(driver);
-    throw db::Error(QStringLiteral("Unknown database driver in the installation settings: %1").arg(driver));
+    return std::make_shared<UnavailableDriver>(driver);
 }
 
 } // namespace session

@@ -20,7 +20,7 @@ struct InstallationSettings
     static QString settingsFile();
     static InstallationSettings load();
 
-    // The driver the settings name; an unknown name throws db::Error.
+    // The driver the settings name; with an unknown name every connect fails with a clear message.
     std::shared_ptr<db::Driver> makeDriver() const;
 };
 

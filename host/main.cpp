@@ -1,0 +1,104 @@
+// ph-host: the stand-in host application. It loads the report library by file name, resolves its
+// exports, hands it the connection settings text and calls the exports as a host would.
+//   ph-host [--library FILE] (--settings-file FILE | --server DB --user NAME [--company N])
+//           [--set-company N] [--answer-messages]
+// With --server, the password is read from the environment variable that --password-env names
+// (HOSTDB_PASSWORD by default), never from the command line. --answer-messages answers the
+// library's message boxes with OK and copies their text to the error output (exit code 1 then).
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QFile>
+#include <QLibrary>
+#include <QMessageBox>
+#include <QTextStream>
+#include <QTimer>
+#include <cstdint>
+
+namespace {
+
+using DBSyncXEFn = void (*)(std::intptr_t, std::intptr_t, const char *);
+using SetEmpresaFn = void (*)(double);
+using LibExitFn = void (*)();
+
+QTextStream &err()
+{
+    static QTextStream s(stderr);
+    return s;
+}
+
+QByteArray settingsText(const QCommandLineParser &p)
+{
+    if (p.isSet("settings-file")) {
+        QFile f(p.value("settings-file"));
+        if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read the settings file");
+        return f.readAll();
+    }
+    QStringList lines{"SERVER NAME=" + p.value("server"), "USER NAME=" + p.value("user"),
+                      "PASSWORD=" + qEnvironmentVariable(p.value("password-env").toLocal8Bit().constData())};
+    if (p.isSet("company")) lines << "DEFAULT COMPANY=" + p.value("company");
+    return lines.join("\r\n").toLocal8Bit();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName("ph-host");
+    QCommandLineParser p;
+    p.addHelpOption();
+    p.addOptions({{"library", "the report library to load", "file", PHREGISTER_DEFAULT_LIBRARY},
+                  {"settings-file", "a file holding the connection settings text", "file"},
+                  {"server", "SERVER NAME of the settings text", "database"},
+                  {"user", "USER NAME of the settings text", "name"},
+                  {"password-env", "environment variable holding the PASSWORD", "name", "HOSTDB_PASSWORD"},
+                  {"company", "DEFAULT COMPANY of the settings text", "number"},
+                  {"set-company", "call SetEmpresa with this company after connecting", "number"},
+                  {"answer-messages", "answer the library's message boxes and print their text"}});
+    p.process(app);
+
+    int messages = 0;
+    QTimer answerer;
+    if (p.isSet("answer-messages")) {
+        QObject::connect(&answerer, &QTimer::timeout, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                err() << "message: " << box->text() << Qt::endl;
+                ++messages;
+                box->accept();
+            }
+        });
+        answerer.start(20);
+    }
+
+    QLibrary library(p.value("library"));
+    if (!library.load()) {
+        err() << "ph-host: " << library.errorString() << Qt::endl;
+        return 2;
+    }
+    auto dbSync = reinterpret_cast<DBSyncXEFn>(library.resolve("DBSyncXE"));
+    auto setEmpresa = reinterpret_cast<SetEmpresaFn>(library.resolve("SetEmpresa"));
+    auto libExit = reinterpret_cast<LibExitFn>(library.resolve("LibExit"));
+    if (!dbSync || !setEmpresa || !libExit) {
+        err() << "ph-host: the library lacks an export" << Qt::endl;
+        return 2;
+    }
+    QByteArray text;
+    try {
+        text = settingsText(p);
+    } catch (const std::exception &e) {
+        err() << "ph-host: " << e.what() << Qt::endl;
+        return 2;
+    }
+    QTextStream out(stdout);
+    dbSync(0, 0, text.constData());
+    text.fill('\0');
+    out << "DBSyncXE done" << Qt::endl;
+    if (p.isSet("set-company")) {
+        setEmpresa(p.value("set-company").toDouble());
+        out << "SetEmpresa(" << p.value("set-company") << ") done" << Qt::endl;
+    }
+    libExit();
+    out << "LibExit done" << Qt::endl;
+    library.unload();
+    return messages > 0 ? 1 : 0;
+}

@@ -1,0 +1,45 @@
+// The exports and the library's load and unload.
+#include "Exports.h"
+
+#include "ConnectionSettingsText.h"
+#include "Library.h"
+#include "db/Error.h"
+#include "session/TGlobal_Library.h"
+
+namespace {
+
+session::TGlobal_Library &module()
+{
+    if (!session::Global_Library)
+        throw db::Error(QStringLiteral("A biblioteca de relatórios não foi inicializada."));
+    return *session::Global_Library;
+}
+
+// Runs once when the host loads the library and once when it unloads it.
+struct LoadAndUnload
+{
+    LoadAndUnload() { library::atBoundary(library::load); }
+    ~LoadAndUnload() { library::unload(); }
+} loadAndUnload;
+
+} // namespace
+
+void PH_CALL DBSyncXE(std::intptr_t, std::intptr_t, const char *settingsText)
+{
+    library::atBoundary([settingsText] {
+        library::ensureApplication();
+        db::Connection &connection = module().DBXConnection;
+        library::ConnectionSettingsText(QString::fromLocal8Bit(settingsText ? settingsText : "")).applyTo(connection);
+        connection.open();
+    });
+}
+
+void PH_CALL SetEmpresa(double company)
+{
+    library::atBoundary([company] { module().SetEmpresa(company); });
+}
+
+void PH_CALL LibExit()
+{
+    library::atBoundary(library::release);
+}

@@ -1,0 +1,164 @@
+// The library through its exports, loaded by file name as a host loads it: connect, switch company
+// and release with no window ever opened; errors become message boxes and the export returns.
+#include "HostFixture.h"
+
+#include <QApplication>
+#include <QLibrary>
+#include <QMessageBox>
+#include <QTimer>
+#include <QtTest>
+
+using DBSyncXEFn = void (*)(std::intptr_t, std::intptr_t, const char *);
+using SetEmpresaFn = void (*)(double);
+using LibExitFn = void (*)();
+
+class TestExports : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<HostFixture> host;
+    QLibrary library{PHREGISTER_LIBRARY};
+    DBSyncXEFn dbSync = nullptr;
+    SetEmpresaFn setEmpresa = nullptr;
+    LibExitFn libExit = nullptr;
+
+    QByteArray settings(const QString &server, const QString &password, const QString &lineEnd = "\r\n") const
+    {
+        return QStringList{"SERVER NAME=" + server, "USER NAME=" + host->credentials().user, "PASSWORD=" + password,
+                           "DEFAULT COMPANY=1"}
+            .join(lineEnd)
+            .toLocal8Bit();
+    }
+    QByteArray goodSettings() const { return settings(host->file(), host->credentials().password); }
+
+    // Runs an export, answering every message box it shows; returns their texts.
+    QStringList answering(const std::function<void()> &call)
+    {
+        QStringList texts;
+        QTimer timer;
+        connect(&timer, &QTimer::timeout, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                texts << box->text();
+                box->accept();
+            }
+        });
+        timer.start(10);
+        call();
+        return texts;
+    }
+
+    void loadLibrary()
+    {
+        QVERIFY2(library.load(), qPrintable(library.errorString()));
+        dbSync = reinterpret_cast<DBSyncXEFn>(library.resolve("DBSyncXE"));
+        setEmpresa = reinterpret_cast<SetEmpresaFn>(library.resolve("SetEmpresa"));
+        libExit = reinterpret_cast<LibExitFn>(library.resolve("LibExit"));
+        QVERIFY(dbSync && setEmpresa && libExit);
+    }
+
+    bool anyWindowShown() const
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible()) return true;
+        return false;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        host = std::make_unique<HostFixture>();
+        qputenv("PHREGISTER_SETTINGS", QFile::encodeName(host->folder() + "/no-settings.ini"));
+        qputenv("PHREGISTER_DRIVER", "embedded");
+        qputenv("PHREGISTER_ROLE_PASSWORD", host->credentials().rolePassword.toUtf8());
+    }
+    void init() { loadLibrary(); }
+    void cleanup()
+    {
+        libExit();
+        QVERIFY(library.unload());
+    }
+
+    void onlyTheseExports()
+    {
+        QVERIFY(!library.resolve("Ex_F_RMapaRegistroPHV6"));
+        QVERIFY(!library.resolve("load"));
+    }
+
+    void connectSwitchCompanyAndRelease_data()
+    {
+        QTest::addColumn<QString>("lineEnd");
+        QTest::newRow("CR LF") << "\r\n";
+        QTest::newRow("LF") << "\n";
+        QTest::newRow("CR") << "\r";
+    }
+    void connectSwitchCompanyAndRelease()
+    {
+        QFETCH(QString, lineEnd);
+        const QByteArray text = settings(host->file(), host->credentials().password, lineEnd);
+        QCOMPARE(answering([&] { dbSync(7, 9, text.constData()); }), QStringList());
+        QCOMPARE(answering([&] { setEmpresa(2); }), QStringList());
+        QCOMPARE(answering([&] { libExit(); }), QStringList());
+        QVERIFY(!anyWindowShown());
+    }
+
+    void errorsBecomeMessages_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("wrong password") << "host" << "wrong-4711" << "ORA-01017";
+        QTest::newRow("no such database") << "missing" << "wrong-4712" << "ORA-12154";
+        QTest::newRow("no database named") << "" << "wrong-4713" << "ORA-12162";
+    }
+    void errorsBecomeMessages()
+    {
+        QFETCH(QString, server);
+        QFETCH(QString, password);
+        QFETCH(QString, code);
+        const QString file = server == "host" ? host->file() : server.isEmpty() ? QString() : host->folder() + "/" + server;
+        const QByteArray text = settings(file, password);
+        const QStringList shown = answering([&] { dbSync(0, 0, text.constData()); });
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].startsWith(code), qPrintable(shown[0]));
+        QVERIFY(!shown[0].contains(password));
+        // The new settings stay stored: the next statement tries them again.
+        QCOMPARE(answering([&] { setEmpresa(1); }).size(), 1);
+    }
+
+    void setEmpresaBeforeDBSyncXEFails()
+    {
+        const QStringList shown = answering([&] { setEmpresa(1); });
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].startsWith("ORA-12162"), qPrintable(shown[0]));
+    }
+
+    void aWrongRolePasswordStopsTheConnect()
+    {
+        libExit();
+        QVERIFY(library.unload());
+        qputenv("PHREGISTER_ROLE_PASSWORD", "not-the-role-password");
+        loadLibrary();
+        qputenv("PHREGISTER_ROLE_PASSWORD", host->credentials().rolePassword.toUtf8());
+        const QByteArray text = goodSettings();
+        const QStringList shown = answering([&] { dbSync(0, 0, text.constData()); });
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].startsWith("ORA-01979"), qPrintable(shown[0]));
+        QVERIFY(!shown[0].contains("not-the-role-password"));
+    }
+
+    void aReleasedLibraryLoadsAgain()
+    {
+        const QByteArray text = goodSettings();
+        QCOMPARE(answering([&] { dbSync(0, 0, text.constData()); }), QStringList());
+        libExit();
+        // After LibExit the module is gone: an export that needs it says so.
+        const QStringList shown = answering([&] { setEmpresa(1); });
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(shown[0].contains("não foi inicializada"));
+        QVERIFY(library.unload());
+        loadLibrary();
+        QCOMPARE(answering([&] { dbSync(0, 0, text.constData()); }), QStringList());
+    }
+};
+
+QTEST_MAIN(TestExports)
+#include "tst_exports.moc"

@@ -1,6 +1,8 @@
 // Base form: look and Enter-as-Tab.
 #include "TCF_Global_Form7.h"
 
+#include "ToolBarLook.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QFrame>
@@ -12,15 +14,6 @@
 
 namespace forms {
 
-namespace {
-void paintWhite(QWidget *w)
-{
-    w->setAutoFillBackground(true);
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, Qt::white);
-    w->setPalette(p);
-}
-} // namespace
 
 TCF_Global_Form7::TCF_Global_Form7(QWidget *parent) : QDialog(parent)
 {
@@ -29,50 +22,23 @@ TCF_Global_Form7::TCF_Global_Form7(QWidget *parent) : QDialog(parent)
     f.setPixelSize(11);
     setFont(f);
 
-    Panel_ToolBar = new QFrame(this);
+    const ToolBarStrip strip = makeToolBarStrip(this);
+    Panel_ToolBar = strip.panel;
     Panel_ToolBar->setObjectName(QStringLiteral("Panel_ToolBar"));
-    Panel_ToolBar->setFixedHeight(37);
-    Panel_ToolBar->setFrameShape(QFrame::NoFrame);
-    paintWhite(Panel_ToolBar);
-
-    Panel_TopToolBar = new QWidget(Panel_ToolBar);
+    Panel_TopToolBar = strip.top;
     Panel_TopToolBar->setObjectName(QStringLiteral("Panel_TopToolBar"));
-    Panel_TopToolBar->setFixedHeight(5);
-    paintWhite(Panel_TopToolBar);
-
-    ToolBar1 = new QToolBar(Panel_ToolBar);
+    ToolBar1 = strip.bar;
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setFixedHeight(30);
-    ToolBar1->setMovable(false);
-    ToolBar1->setFloatable(false);
-    ToolBar1->setIconSize(QSize(70, 26));
-    ToolBar1->setStyleSheet(QStringLiteral("QToolBar { background: white; border: none; spacing: 0px; }"));
+    Bevel_Panel = strip.rule;
+    Bevel_Panel->setObjectName(QStringLiteral("Bevel_Panel"));
 
-    Template_Separator1 = new QWidget(ToolBar1);
-    Template_Separator1->setObjectName(QStringLiteral("Template_Separator1"));
-    Template_Separator1->setFixedWidth(4);
-    ToolBar1->addWidget(Template_Separator1);
-
+    Template_Separator1 = addToolBarGap(ToolBar1, "Template_Separator1", 4);
     Panel_Separator_1 = new QFrame(ToolBar1);
     Panel_Separator_1->setObjectName(QStringLiteral("Panel_Separator_1"));
     Panel_Separator_1->setFixedSize(1, 26);
     Panel_Separator_1->setFrameShape(QFrame::NoFrame);
     paintWhite(Panel_Separator_1);
     ToolBar1->addWidget(Panel_Separator_1);
-
-    Bevel_Panel = new QFrame(Panel_ToolBar);
-    Bevel_Panel->setObjectName(QStringLiteral("Bevel_Panel"));
-    Bevel_Panel->setFrameShape(QFrame::HLine);
-    Bevel_Panel->setFrameShadow(QFrame::Sunken);
-    Bevel_Panel->setFixedHeight(3);
-
-    auto *panelLayout = new QVBoxLayout(Panel_ToolBar);
-    panelLayout->setContentsMargins(0, 0, 0, 0);
-    panelLayout->setSpacing(0);
-    panelLayout->addWidget(Panel_TopToolBar);
-    panelLayout->addWidget(ToolBar1);
-    panelLayout->addStretch();
-    panelLayout->addWidget(Bevel_Panel);
 
     m_client = new QWidget(this);
     m_client->setObjectName(QStringLiteral("clientArea"));

@@ -2,36 +2,13 @@
 #include "TCF_Print_Form7.h"
 
 #include "Messages.h"
+#include "ToolBarLook.h"
 
 #include <QToolBar>
 #include <QToolButton>
 
 namespace forms {
 
-namespace {
-QToolButton *reportButton(QToolBar *bar, const char *name, const QString &caption, const QString &hint)
-{
-    auto *b = new QToolButton(bar);
-    b->setObjectName(QLatin1String(name));
-    b->setText(caption);
-    b->setToolTip(hint);
-    b->setStatusTip(hint);
-    b->setAutoRaise(true);
-    b->setFocusPolicy(Qt::NoFocus); // speed buttons never take the focus from the edited control
-    b->setFixedSize(65, 26);
-    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPixelSize(11);
-    f.setBold(true);
-    b->setFont(f);
-    QPalette p = b->palette();
-    p.setColor(QPalette::ButtonText, QColor(0, 0, 128));
-    b->setPalette(p);
-    b->setStyleSheet(QStringLiteral("QToolButton { color: navy; }"));
-    bar->addWidget(b);
-    return b;
-}
-} // namespace
 
 TCF_Print_Form7::TCF_Print_Form7(QWidget *parent) : TCF_Global_Form7(parent)
 {
@@ -40,13 +17,10 @@ TCF_Print_Form7::TCF_Print_Form7(QWidget *parent) : TCF_Global_Form7(parent)
                    & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowContextHelpButtonHint));
     setClientSize(481, 199);
 
-    B_Visualiza = reportButton(ToolBar1, "B_Visualiza", QStringLiteral("&Visualiza"), QStringLiteral("Exibir o relatório em vídeo"));
-    B_Imprime = reportButton(ToolBar1, "B_Imprime", QStringLiteral("&Imprime"), QStringLiteral("Imprimir o relatório"));
-    Template_Separator2 = new QWidget(ToolBar1);
-    Template_Separator2->setObjectName(QStringLiteral("Template_Separator2"));
-    Template_Separator2->setFixedWidth(8);
-    ToolBar1->addWidget(Template_Separator2);
-    B_Sair = reportButton(ToolBar1, "B_Sair", QStringLiteral("&Sair"), QStringLiteral("Fechar a janela"));
+    B_Visualiza = addToolButton(ToolBar1, "B_Visualiza", QStringLiteral("&Visualiza"), QStringLiteral("Exibir o relatório em vídeo"));
+    B_Imprime = addToolButton(ToolBar1, "B_Imprime", QStringLiteral("&Imprime"), QStringLiteral("Imprimir o relatório"));
+    Template_Separator2 = addToolBarGap(ToolBar1, "Template_Separator2", 8);
+    B_Sair = addToolButton(ToolBar1, "B_Sair", QStringLiteral("&Sair"), QStringLiteral("Fechar a janela"));
     FormCreate();
 }
 

@@ -137,6 +137,8 @@ private slots:
         QTest::newRow("routine in the wrong schema") << "SELECT NIVRA_PEC.HORAS(1) FROM DUAL" << "ORA-00904";
         QTest::newRow("unknown procedure") << "BEGIN NIVRA.NO_SUCH_THING; END;" << "PLS-00201";
         QTest::newRow("unbalanced parenthesis") << "SELECT (1 FROM DUAL" << "ORA-00907";
+        QTest::newRow("a quoted name is never a string") << "SELECT \"NO_SUCH\" FROM DUAL" << "ORA-00904";
+        QTest::newRow("empty quoted name") << "SELECT 1 FROM DUAL ORDER BY \"\"" << "ORA-00904";
         QTest::newRow("schema changes refused") << "CREATE TABLE X (A NUMBER)" << "ORA-01031";
     }
     void refusals()

@@ -124,6 +124,9 @@ void HostSession::setUp()
 {
     m_internal = true;
     sqlite3_busy_timeout(m_db, 5000);
+    // A double-quoted name is always an identifier, as in Oracle, never a string literal.
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     sqlite3_set_authorizer(m_db, &HostSession::authorize, this);
     runInternal("PRAGMA case_sensitive_like = ON");
     for (const TableDef &t : hostTables()) {

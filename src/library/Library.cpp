@@ -3,6 +3,8 @@
 
 #include "db/Error.h"
 #include "forms/Messages.h"
+#include "lookup/TF_PesquisaGlobal7.h"
+#include "lookup/TF_PesquisaGlobal7Report.h"
 #include "session/InstallationSettings.h"
 #include "session/ShortDate.h"
 #include "session/TGlobal_Library.h"
@@ -34,6 +36,13 @@ void load()
 
 void release()
 {
+    // Each global reference is cleared before the object it held is destroyed.
+    lookup::TF_PesquisaGlobal7 *single = lookup::F_PesquisaGlobal7;
+    lookup::F_PesquisaGlobal7 = nullptr;
+    delete single;
+    lookup::TF_PesquisaGlobal7Report *multiple = lookup::F_PesquisaGlobal7Report;
+    lookup::F_PesquisaGlobal7Report = nullptr;
+    delete multiple;
     session::TGlobal_Library *module = session::Global_Library;
     session::Global_Library = nullptr;
     delete module;
@@ -50,11 +59,16 @@ void unload()
 
 void ensureApplication()
 {
-    if (QCoreApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "phregister";
-    static char *argv[] = {name, nullptr};
-    ownApplication = new QApplication(argc, argv);
+    if (!QCoreApplication::instance()) {
+        static int argc = 1;
+        static char name[] = "phregister";
+        static char *argv[] = {name, nullptr};
+        ownApplication = new QApplication(argc, argv);
+    }
+    // The lookup dialogs' single instances live from the first export that has windows until LibExit.
+    if (!session::Global_Library || !qobject_cast<QApplication *>(QCoreApplication::instance())) return;
+    if (!lookup::F_PesquisaGlobal7) lookup::F_PesquisaGlobal7 = new lookup::TF_PesquisaGlobal7;
+    if (!lookup::F_PesquisaGlobal7Report) lookup::F_PesquisaGlobal7Report = new lookup::TF_PesquisaGlobal7Report;
 }
 
 void atBoundary(const std::function<void()> &work)

@@ -218,6 +218,43 @@ private slots:
         QCOMPARE(result, std::optional<QStringList>(QStringList{"UE"}));
     }
 
+    void aRefusedSearchLeavesTheDialogUsable()
+    {
+        // "ATIVO" only inside another word: the status row shows, and its condition names a column
+        // the statement does not have until both boxes are ticked.
+        const QString sql = "select 0 SEL, d.sigla \"Destino\", d.descricao \"Descrição\" from nivra_pec.destino_abate d "
+                            "where d.descricao <> 'INATIVOS' and d.tipo_destino = 'P'";
+        int rowsAfterError = -1;
+        const auto result = pick(sql, [&](TF_PesquisaGlobal7Report &d) {
+            QVERIFY(d.pnlAtivo->isVisible());
+            QCOMPARE(shown.size(), 1);
+            QCOMPARE(shown[0].kind, forms::MessageKind::Error);
+            QVERIFY2(shown[0].text.contains("ORA-00904"), qPrintable(shown[0].text));
+            rowsAfterError = d.resultSet.recordCount();
+            d.chkInativos->setChecked(true);
+            QCOMPARE(d.resultSet.recordCount(), 8);
+            d.B_OK->click();
+        });
+        QCOMPARE(rowsAfterError, 0);
+        QCOMPARE(result, std::optional<QStringList>(QStringList{}));
+    }
+
+    void columnsFitOrStretch()
+    {
+        QHeaderView::ResizeMode wide = QHeaderView::Stretch, narrow = QHeaderView::Interactive;
+        pick("select 0 SEL, sigla, descricao, prioridade, tipo_destino from nivra_pec.destino_abate", [&](TF_PesquisaGlobal7Report &d) {
+            wide = d.cxGrid1DBTableView1->horizontalHeader()->sectionResizeMode(1);
+            d.reject();
+        });
+        pick("select 0 SEL, sigla, descricao from nivra_pec.destino_abate", [&](TF_PesquisaGlobal7Report &d) {
+            narrow = d.cxGrid1DBTableView1->horizontalHeader()->sectionResizeMode(1);
+            QVERIFY(d.cxGrid1DBTableView1->isColumnHidden(3));
+            d.reject();
+        });
+        QCOMPARE(wide, QHeaderView::Interactive);
+        QCOMPARE(narrow, QHeaderView::Stretch);
+    }
+
     void cancelAndAFollowingCallWithoutSql()
     {
         QVERIFY(!pick(destinos, [](TF_PesquisaGlobal7Report &d) { d.B_Cancela->click(); }));

@@ -1,0 +1,65 @@
+// The generator: walks a report's pipelines (master/detail aware) and lays its bands out into a
+// Document, calling the report's events in the engine's order: report before-print, end of the first
+// pass, band before-print for every band (sub-report bands included), element on-print. Groups start
+// new pages when asked; sub-reports run their own bands, in newspaper columns, kept together when
+// asked, and break across pages with their column header repeated. Two passes give every page the
+// report's page count while it generates; either way the page count printed is the whole report's.
+#pragma once
+
+#include "Document.h"
+
+#include <functional>
+
+namespace report {
+
+class Generator
+{
+public:
+    explicit Generator(Report &report);
+
+    Document generate();
+
+    // Progress and state messages while generating.
+    std::function<void(const QString &)> onStatus;
+
+private:
+    struct Laid
+    {
+        std::vector<Item> items; // relative to the band's origin
+        double height = 0;
+        std::vector<Element *> subReports;
+    };
+
+    void runPass();
+    void startPage();
+    void finishPage();
+    void newPage();
+
+    // Lays out a band's own elements (no sub-reports) relative to (0, 0).
+    Laid layoutBand(Band &band, ReportDef &def, bool events);
+    void layoutElements(std::vector<std::unique_ptr<Element>> &elements, ReportDef &def, bool events, Laid &out,
+                        double &bottom);
+    double layoutElement(Element &e, ReportDef &def, bool events, Laid &out);
+    // Prints a band at x on the current page (breaking to a new page first when it does not fit);
+    // runs its sub-reports; returns the y below it.
+    double printBand(Band *band, ReportDef &def, double x, bool mayBreak = true);
+    double runSubReport(Element &e, double x, double y);
+    double measureSubReport(ReportDef &def);
+    void place(const Laid &laid, double x, double y);
+    QString textOf(Element &e, ReportDef &def);
+
+    Report &m_report;
+    Document m_doc;
+    double m_y = 0;
+    double m_contentTop = 0;
+    double m_bottom = 0;
+    int m_detailsOnPage = 0;
+    bool m_pageOpen = false;
+    // Column headers to repeat at the top of a continued page (innermost sub-report last).
+    std::vector<std::function<void()>> m_continuations;
+};
+
+// Replaced in every page's texts by the page count once the whole report is laid out.
+extern const QString kPageCountToken;
+
+} // namespace report

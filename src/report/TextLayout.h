@@ -1,0 +1,21 @@
+// Text measured at one fixed resolution, whatever the device: fonts are sized in hundredths of a
+// millimetre, so wrapping and page breaks come out the same on screen, printer and PDF.
+#pragma once
+
+#include "Document.h"
+
+#include <QFont>
+
+namespace report {
+
+// The Qt font of a report font, sized in hundredths of a millimetre (the renderer's unit).
+QFont qtFont(const Font &font);
+
+// Lays a text into a rectangle: wraps it when asked, aligns each line and fills item.lines and
+// item.origins. Returns the height (mm) the text needs.
+double layoutText(TextItem &item, const QString &text, bool wordWrap);
+// The width (mm) a single line of text needs.
+double textWidth(const Font &font, const QString &text);
+double lineHeight(const Font &font);
+
+} // namespace report

@@ -1,0 +1,266 @@
+// The report engine on small reports of its own over in-memory data sets, checked on the generated
+// documents and on a real PDF.
+#include "db/DataSet.h"
+#include "report/Generator.h"
+#include "report/Renderer.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace report;
+
+namespace {
+
+std::unique_ptr<db::DataSet> table(const QStringList &names, const QVector<QVector<QVariant>> &rows)
+{
+    auto ds = std::make_unique<db::DataSet>();
+    QVector<db::DataSet::Field> fields;
+    for (const QString &n : names) fields.push_back({n, db::FieldType::Unknown, 0});
+    ds->setData(fields, rows);
+    return ds;
+}
+
+// The text items of a page that equal `text`.
+QVector<TextItem> textsOn(const Document &doc, int page, const QString &text)
+{
+    QVector<TextItem> out;
+    for (const Item &item : doc.pages[page].items)
+        if (const auto *t = std::get_if<TextItem>(&item); t && t->lines.join(u' ') == text) out << *t;
+    return out;
+}
+
+QString pdfText(const QString &file, int page)
+{
+    QProcess p;
+    p.start("pdftotext", {"-layout", "-f", QString::number(page), "-l", QString::number(page), file, "-"});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// A report with a page header, a page footer with "Página N de M" and a given main pipeline.
+std::unique_ptr<Report> framedReport(db::DataSet *ds)
+{
+    auto r = std::make_unique<Report>();
+    r->pipeline = ds;
+    r->band(Band::PageHeader, 10).add(label("cabecalho", {0, 0, 100, 5}, "Cabeçalho do relatório"));
+    Band &footer = r->band(Band::PageFooter, 10);
+    footer.add(systemVariable("pagina", {200, 2, 80, 4}, Element::SysVar::PageNofM, {}, Align::Right));
+    return r;
+}
+
+} // namespace
+
+class TestReport : public QObject
+{
+    Q_OBJECT
+private slots:
+    void groupBreaksStartNewPagesWithHeaderAndFooterOnEach()
+    {
+        auto ds = table({"CAMARA", "ITEM"}, {{1, "a"}, {1, "b"}, {2, "c"}, {3, "d"}});
+        auto r = framedReport(ds.get());
+        Band &gh = r->band(Band::GroupHeader, 6);
+        r->groups.back().breakField = "CAMARA";
+        r->groups.back().newPage = true;
+        gh.add(dbText("camara", {0, 0, 40, 5}, "CAMARA"));
+        Band &gf = r->band(Band::GroupFooter, 6);
+        gf.add(label("fim", {0, 0, 40, 5}, "fim do grupo"));
+        r->band(Band::Detail, 5).add(dbText("item", {10, 0, 40, 4}, "ITEM"));
+        Band &summary = r->band(Band::Summary, 8);
+        summary.newPage = true;
+        summary.add(label("total", {0, 0, 40, 5}, "Resumo"));
+        const Document doc = Generator(*r).generate();
+        QCOMPARE(int(doc.pages.size()), 4);
+        for (int p = 0; p < 4; ++p) {
+            QCOMPARE(textsOn(doc, p, "Cabeçalho do relatório").size(), 1);
+            QCOMPARE(textsOn(doc, p, QString("Página %1 de 4").arg(p + 1)).size(), 1);
+        }
+        QCOMPARE(doc.texts(0).mid(1, 4), QStringList({"1", "a", "b", "fim do grupo"}));
+        QCOMPARE(doc.texts(1).mid(1, 3), QStringList({"2", "c", "fim do grupo"}));
+        QVERIFY(doc.texts(3).contains("Resumo"));
+        QVERIFY(!doc.texts(2).contains("Resumo"));
+    }
+
+    void newspaperColumnsContinueWithTheirHeader()
+    {
+        auto master = table({"ID"}, {{1}});
+        QVector<QVector<QVariant>> rows;
+        for (int i = 1; i <= 150; ++i) rows.push_back({1, i});
+        auto items = table({"ID", "N"}, rows);
+        auto r = framedReport(master.get());
+        Band &detail = r->band(Band::Detail, 3.7);
+        detail.stretch = true;
+        Element &sub = detail.add(subReport("tabela", {0, 0, 144.7, 3.7}));
+        sub.child->pipeline = items.get();
+        sub.child->columns = 2;
+        sub.child->columnOffset = 142.7;
+        sub.child->band(Band::ColumnHeader, 7.1).add(label("hdr", {0, 3.7, 20, 3.4}, "Lote", {"Arial", 7, true}));
+        sub.child->band(Band::Detail, 3.7).add(dbText("n", {0, 0, 20, 3.2}, "N"));
+        const Document doc = Generator(*r).generate();
+        QVERIFY(doc.pages.size() >= 2);
+        QStringList all;
+        for (int p = 0; p < int(doc.pages.size()); ++p) {
+            const auto headers = textsOn(doc, p, "Lote");
+            const bool lastPage = p + 1 == int(doc.pages.size());
+            QVERIFY2(headers.size() == 2 || (lastPage && headers.size() >= 1), qPrintable(QString::number(p)));
+            if (headers.size() == 2) QCOMPARE(headers[1].rect.left() - headers[0].rect.left(), 142.7);
+            for (const QString &t : doc.texts(p))
+                if (t.toInt() > 0) all << t;
+        }
+        QStringList expected;
+        for (int i = 1; i <= 150; ++i) expected << QString::number(i);
+        QCOMPARE(all, expected);
+        // Rows fill the left column top to bottom before the right one.
+        const auto first = textsOn(doc, 0, "1"), second = textsOn(doc, 0, "2");
+        QCOMPARE(second[0].rect.top() - first[0].rect.top(), 3.7);
+        QCOMPARE(first[0].rect.left(), 6.35);
+    }
+
+    void aWrappedCellMakesOnlyItsRowTaller()
+    {
+        auto ds = table({"A", "STATUS"}, {{"1", "curto"}, {"2", "um texto de situação bem comprido que não cabe numa só linha da célula"}, {"3", "curto"}});
+        Report r;
+        r.pipeline = ds.get();
+        Band &detail = r.band(Band::Detail, 3.7);
+        detail.stretch = true;
+        detail.add(shape("celulaA", {0, 0, 10, 3.2}));
+        detail.add(dbText("a", {0, 0, 10, 3.2}, "A"));
+        Element &cell = detail.add(region("regiao", {10, 0, 30, 3.2}));
+        Element &box = cell.add(shape("celula", {0, 0, 30, 3.2}));
+        box.stretchWithBand = true;
+        Element &text = cell.add(dbText("status", {0, 0, 30, 3.2}, "STATUS", {"Arial", 6}, Align::Center));
+        text.wordWrap = true;
+        const Document doc = Generator(r).generate();
+        const double top1 = textsOn(doc, 0, "1")[0].rect.top(), top2 = textsOn(doc, 0, "2")[0].rect.top(),
+                     top3 = textsOn(doc, 0, "3")[0].rect.top();
+        QCOMPARE(top2 - top1, 3.7);
+        QVERIFY(top3 - top2 > 3.7);
+        QVector<QRectF> boxes;
+        for (const Item &item : doc.pages[0].items)
+            if (const auto *rect = std::get_if<RectItem>(&item)) boxes << rect->rect;
+        QCOMPARE(boxes.size(), 6);
+        QCOMPARE(boxes[2].height(), 3.2);               // row 2, fixed cell
+        QVERIFY(boxes[3].height() > 3.2);               // row 2, the stretching cell
+        QVERIFY(qAbs(boxes[3].bottom() - top3) < 1e-9); // the stretching cell reaches the end of its row
+        QCOMPARE(boxes[5].height(), 3.2);               // row 3 back to normal
+    }
+
+    void aSubReportPrintsBelowTheSiblingThatGrew()
+    {
+        auto master = table({"ID"}, {{1}});
+        QVector<QVector<QVariant>> many;
+        for (int i = 0; i < 20; ++i) many.push_back({QString("linha %1").arg(i)});
+        auto a = table({"T"}, many);
+        auto b = table({"T"}, {{"motivo"}});
+        Report r;
+        r.pipeline = master.get();
+        Band &summary = r.band(Band::Summary, 20);
+        summary.stretch = true;
+        Element &first = summary.add(subReport("total", {0, 0, 100, 5}));
+        first.child->pipeline = a.get();
+        first.child->band(Band::Detail, 4).add(dbText("t", {0, 0, 50, 4}, "T"));
+        Element &second = summary.add(subReport("motivos", {0, 6.1, 100, 5}));
+        second.printBelow = "total";
+        second.child->pipeline = b.get();
+        second.child->band(Band::Title, 5).add(label("titulo", {0, 0, 60, 5}, "Motivo Desclassificações"));
+        second.child->band(Band::Detail, 4).add(dbText("t2", {0, 0, 50, 4}, "T"));
+        const Document doc = Generator(r).generate();
+        const double lastRow = textsOn(doc, 0, "linha 19")[0].rect.top();
+        const double title = textsOn(doc, 0, "Motivo Desclassificações")[0].rect.top();
+        QVERIFY(title >= lastRow + 4 - 1e-9);
+    }
+
+    void twoPassesKnowThePageCountAndAregionShowsOnTheLastPageOnly()
+    {
+        QVector<QVector<QVariant>> rows;
+        for (int i = 0; i < 100; ++i) rows.push_back({i});
+        auto ds = table({"N"}, rows);
+        auto r = framedReport(ds.get());
+        r->twoPass = true;
+        r->band(Band::Detail, 5).add(dbText("n", {0, 0, 20, 4}, "N"));
+        Element &signatures = r->pageFooter->add(region("assinaturas", {0, 0, 100, 6}));
+        signatures.add(label("assinatura", {0, 0, 60, 4}, "Supervisor de Qualidade"));
+        bool secondPass = false;
+        QStringList seenCounts;
+        r->beforePrint = [&] { secondPass = false; };
+        r->endFirstPass = [&] { secondPass = true; };
+        Report *report = r.get();
+        r->pageFooter->beforePrint = [&](Band &) {
+            signatures.visible = secondPass && report->pageNo == report->pageCount;
+            if (secondPass) seenCounts << QString::number(report->pageCount);
+        };
+        const Document doc = Generator(*r).generate();
+        const int pages = int(doc.pages.size());
+        QVERIFY(pages >= 3);
+        for (int p = 0; p < pages; ++p) {
+            QCOMPARE(textsOn(doc, p, "Supervisor de Qualidade").size(), p + 1 == pages ? 1 : 0);
+            QCOMPARE(textsOn(doc, p, QString("Página %1 de %2").arg(p + 1).arg(pages)).size(), 1);
+        }
+        QCOMPARE(seenCounts, QStringList(pages, QString::number(pages)));
+    }
+
+    void eventsRunInOrderAndABandHeightSetInItsEventCounts()
+    {
+        auto ds = table({"G", "N"}, {{1, "x"}, {1, "y"}});
+        Report r;
+        r.pipeline = ds.get();
+        QStringList events;
+        r.beforePrint = [&] { events << "report"; };
+        Band &header = r.band(Band::PageHeader, 5);
+        header.beforePrint = [&](Band &) { events << "page header"; };
+        Band &gh = r.band(Band::GroupHeader, 21.7);
+        r.groups.back().breakField = "G";
+        gh.add(label("coleta", {0, 15, 20, 4}, "Data Início Coleta:"));
+        gh.beforePrint = [&](Band &b) {
+            events << "group header";
+            b.height = 13.2;
+            r.find("coleta")->visible = false;
+        };
+        Band &detail = r.band(Band::Detail, 4);
+        detail.add(dbText("n", {0, 0, 20, 4}, "N"));
+        detail.beforePrint = [&](Band &) { events << "detail"; };
+        r.find("n")->onPrint = [&](Element &e) { events << "print " + ds->value("N").toString(); e.textColor = Qt::red; };
+        Band &footer = r.band(Band::PageFooter, 5);
+        footer.beforePrint = [&](Band &) { events << "page footer"; };
+        const Document doc = Generator(r).generate();
+        QCOMPARE(events, QStringList({"report", "page header", "group header", "detail", "print x", "detail", "print y", "page footer"}));
+        QCOMPARE(textsOn(doc, 0, "x")[0].rect.top(), 6.35 + 5 + 13.2);
+        QCOMPARE(textsOn(doc, 0, "x")[0].color, QColor(Qt::red));
+        QVERIFY(textsOn(doc, 0, "Data Início Coleta:").isEmpty());
+    }
+
+    void formatsAndSums()
+    {
+        auto ds = table({"PH", "Q", "D"}, {{5.5, 2, QDateTime(QDate(2026, 12, 15), QTime(8, 5, 3))}, {1234.567, 0, QVariant()}});
+        Report r;
+        r.pipeline = ds.get();
+        Band &detail = r.band(Band::Detail, 4);
+        detail.add(dbText("ph", {0, 0, 20, 4}, "PH")).displayFormat = "#,0.00;-#,0.00";
+        Element &q = detail.add(dbText("q", {20, 0, 20, 4}, "Q"));
+        q.blankWhenZero = true;
+        detail.add(dbText("d", {40, 0, 40, 4}, "D")).displayFormat = "dd/mm/yyyy hh:nn:ss";
+        r.band(Band::Summary, 4).add(sum("soma", {0, 0, 20, 4}, "Q"));
+        const Document doc = Generator(r).generate();
+        QCOMPARE(doc.texts(0), QStringList({"5,50", "2", "15/12/2026 08:05:03", "1.234,57", "", "", "2"}));
+    }
+
+    void aPdfHoldsTheTextsOnTheirPages()
+    {
+        auto ds = table({"CAMARA", "ITEM"}, {{1, "Câmara Fria 01"}, {2, "Câmara Fria 02"}});
+        auto r = framedReport(ds.get());
+        r->band(Band::GroupHeader, 6).add(dbText("item", {0, 0, 80, 5}, "ITEM"));
+        r->groups.back().breakField = "CAMARA";
+        r->groups.back().newPage = true;
+        const Document doc = Generator(*r).generate();
+        QTemporaryDir dir;
+        const QString file = dir.filePath("report.pdf");
+        writePdf(doc, file);
+        const QString page1 = pdfText(file, 1), page2 = pdfText(file, 2);
+        QVERIFY2(page1.contains("Câmara Fria 01") && !page1.contains("Câmara Fria 02"), qPrintable(page1));
+        QVERIFY2(page2.contains("Câmara Fria 02") && page2.contains("Página 2 de 2"), qPrintable(page2));
+        QVERIFY(page1.contains("Cabeçalho do relatório"));
+    }
+};
+
+QTEST_MAIN(TestReport)
+#include "tst_report.moc"

@@ -3,7 +3,7 @@
 # As root it installs them; otherwise it prints the exact command to run.
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libsqlite3-dev libsodium-dev
-          poppler-utils python3-reportlab fonts-dejavu-core)
+          zlib1g-dev poppler-utils python3-reportlab fonts-dejavu-core fonts-liberation)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -14,6 +14,7 @@ DataSet::~DataSet() = default;
 void DataSet::setData(QVector<Field> fields, QVector<QVector<QVariant>> rows)
 {
     m_fields = std::move(fields);
+    ++m_fieldsVersion;
     m_rows = std::move(rows);
     m_open = true;
     rebuildView();

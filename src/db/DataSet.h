@@ -31,6 +31,8 @@ public:
     bool isOpen() const { return m_open; }
 
     const QVector<Field> &fields() const { return m_fields; }
+    // Changes whenever the fields are replaced, so that readers can cache field positions.
+    quint64 fieldsVersion() const { return m_fieldsVersion; }
     int fieldIndex(const QString &name) const; // letter case ignored; -1 when missing
     int fieldCount() const { return m_fields.size(); }
 
@@ -80,6 +82,7 @@ private:
     QVector<int> indexes(const QStringList &names) const;
 
     QVector<Field> m_fields;
+    quint64 m_fieldsVersion = 0;
     QVector<QVector<QVariant>> m_rows;
     QVector<int> m_view;
     int m_cursor = -1;

@@ -18,6 +18,7 @@ struct TextItem
     Font font;
     QColor color;
     Align align = Align::Left;
+    bool pageCount = false; // holds the page count, filled in once the whole report is laid out
 };
 
 struct RectItem

@@ -49,7 +49,7 @@ Document Generator::generate()
     // The page count printed is the whole report's, whatever the number of passes.
     for (Page &page : m_doc.pages)
         for (Item &item : page.items)
-            if (auto *t = std::get_if<TextItem>(&item); t && t->lines.join(u'\n').contains(kPageCountToken)) {
+            if (auto *t = std::get_if<TextItem>(&item); t && t->pageCount) {
                 QString text = t->lines.join(u'\n');
                 text.replace(kPageCountToken, QString::number(pages));
                 layoutText(*t, text, false);
@@ -173,10 +173,15 @@ void Generator::place(const Laid &laid, double x, double y)
 QString Generator::textOf(Element &e, ReportDef &def)
 {
     switch (e.kind) {
-    case Element::DBText:
-        return def.pipeline && def.pipeline->isOpen() && def.pipeline->fieldIndex(e.field) >= 0
-                   ? formatValue(def.pipeline->value(e.field), e.displayFormat, e.blankWhenZero)
-                   : QString();
+    case Element::DBText: {
+        if (!def.pipeline || !def.pipeline->isOpen()) return {};
+        if (e.fieldIndexOwner != def.pipeline || e.fieldIndexVersion != def.pipeline->fieldsVersion()) {
+            e.fieldIndexOwner = def.pipeline;
+            e.fieldIndexVersion = def.pipeline->fieldsVersion();
+            e.fieldIndex = def.pipeline->fieldIndex(e.field);
+        }
+        return e.fieldIndex < 0 ? QString() : formatValue(def.pipeline->value(e.fieldIndex), e.displayFormat, e.blankWhenZero);
+    }
     case Element::SystemVariable:
         switch (e.sysVar) {
         case Element::SysVar::PrintDate: return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
@@ -205,7 +210,7 @@ double Generator::layoutElement(Element &e, ReportDef &def, bool events, Laid &o
     case Element::SystemVariable:
     case Element::Calc: {
         const QString text = textOf(e, def);
-        TextItem t{e.rect, {}, {}, e.font, e.textColor, e.align};
+        TextItem t{e.rect, {}, {}, e.font, e.textColor, e.align, e.kind == Element::SystemVariable && e.sysVar == Element::SysVar::PageNofM};
         if (e.grow != Element::Grow::None) {
             const double w = textWidth(e.font, text);
             if (w > t.rect.width()) {

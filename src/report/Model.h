@@ -75,6 +75,11 @@ public:
     bool stretchParent = true;
     QString printBelow; // name of a sibling sub-report this one prints below, however far it grew
 
+    // The field's index in the pipeline it was last read from (the generator's cache).
+    const void *fieldIndexOwner = nullptr;
+    quint64 fieldIndexVersion = 0;
+    int fieldIndex = -1;
+
     // Called just before the element prints.
     std::function<void(Element &)> onPrint;
 

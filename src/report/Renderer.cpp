@@ -1,12 +1,16 @@
 // QPainter renderer for documents.
 #include "Renderer.h"
 
+#include "PdfDevice.h"
 #include "TextLayout.h"
 
 #include <QFile>
 #include <QPageLayout>
 #include <QPainter>
-#include <QPdfWriter>
+#include <QPagedPaintDevice>
+#include <QThread>
+#include <atomic>
+#include <thread>
 #include <stdexcept>
 
 namespace report {
@@ -25,6 +29,10 @@ QPen penFor(const QColor &color, double widthPt)
 
 QRectF units(const QRectF &mm) { return QRectF(mm.topLeft() * kUnits, mm.size() * kUnits); }
 
+// QPainter's text flag that lays a text out with the font's own advances, without shaping: report
+// texts are simple left-to-right runs, and shaping each of them dominates the drawing time.
+constexpr int kBypassShaping = 0x100000;
+
 } // namespace
 
 void renderPage(const Document &document, int page, QPainter &painter, const QRectF &target)
@@ -35,41 +43,66 @@ void renderPage(const Document &document, int page, QPainter &painter, const QRe
     painter.scale(target.width() / (document.widthMm * kUnits), target.height() / (document.heightMm * kUnits));
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
-    QFont currentFont;
-    bool haveFont = false;
-    Font lastFont;
-    for (const Item &item : document.pages[page].items) {
-        if (const auto *t = std::get_if<TextItem>(&item)) {
-            if (!haveFont || t->font.family != lastFont.family || t->font.pointSize != lastFont.pointSize
-                || t->font.bold != lastFont.bold || t->font.italic != lastFont.italic) {
-                currentFont = qtFont(t->font);
-                lastFont = t->font;
-                haveFont = true;
-                painter.setFont(currentFont);
+    const auto &items = document.pages[page].items;
+
+    // Graphics first, then the texts over them: pen and brush change only when an item needs other
+    // ones, as every change is output state.
+    QPen lastPen(Qt::NoPen);
+    QBrush lastBrush(Qt::NoBrush);
+    painter.setPen(lastPen);
+    painter.setBrush(lastBrush);
+    auto usePen = [&](const QPen &pen) {
+        if (pen == lastPen) return;
+        painter.setPen(pen);
+        lastPen = pen;
+    };
+    for (const Item &item : items) {
+        if (const auto *r = std::get_if<RectItem>(&item)) {
+            usePen(r->pen.alpha() > 0 ? penFor(r->pen, r->penWidthPt) : QPen(Qt::NoPen));
+            const QBrush brush = r->fill.alpha() > 0 ? QBrush(r->fill) : QBrush(Qt::NoBrush);
+            if (brush != lastBrush) {
+                painter.setBrush(brush);
+                lastBrush = brush;
             }
-            painter.setPen(t->color);
-            for (int i = 0; i < t->lines.size(); ++i) painter.drawText(t->origins[i] * kUnits, t->lines[i]);
-        } else if (const auto *r = std::get_if<RectItem>(&item)) {
-            painter.setPen(r->pen.alpha() > 0 ? penFor(r->pen, r->penWidthPt) : QPen(Qt::NoPen));
-            painter.setBrush(r->fill.alpha() > 0 ? QBrush(r->fill) : QBrush(Qt::NoBrush));
             painter.drawRect(units(r->rect));
         } else if (const auto *l = std::get_if<LineItem>(&item)) {
-            painter.setPen(penFor(l->color, l->widthPt));
+            usePen(penFor(l->color, l->widthPt));
             painter.drawLine(l->from * kUnits, l->to * kUnits);
         } else if (const auto *im = std::get_if<ImageItem>(&item)) {
             painter.drawImage(units(im->rect), im->image);
         }
     }
+    Font lastFont;
+    bool fontSet = false;
+    QColor lastColor;
+    bool colorSet = false;
+    for (const Item &item : items) {
+        const auto *t = std::get_if<TextItem>(&item);
+        if (!t) continue;
+        if (!fontSet || t->font.pointSize != lastFont.pointSize || t->font.bold != lastFont.bold
+            || t->font.italic != lastFont.italic || t->font.family != lastFont.family) {
+            painter.setFont(qtFont(t->font));
+            lastFont = t->font;
+            fontSet = true;
+        }
+        if (!colorSet || t->color != lastColor) {
+            painter.setPen(t->color);
+            lastColor = t->color;
+            colorSet = true;
+        }
+        for (int i = 0; i < t->lines.size(); ++i)
+            if (!t->lines[i].isEmpty()) painter.drawText(t->origins[i] * kUnits, t->lines[i], kBypassShaping, 0);
+    }
     painter.restore();
 }
 
-void renderToDevice(const Document &document, QPagedPaintDevice &device, int first, int last, int copies)
+namespace {
+template <class Device>
+void renderPages(const Document &document, Device &device, int first, int last, int copies)
 {
     const int count = int(document.pages.size());
     if (last < 0 || last >= count) last = count - 1;
     first = std::max(0, first);
-    device.setPageLayout(QPageLayout(QPageSize(QSizeF(document.widthMm, document.heightMm), QPageSize::Millimeter),
-                                     QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     QPainter painter(&device);
     if (!painter.isActive()) throw std::runtime_error("the output device cannot be opened");
     const QRectF target(0, 0, device.width(), device.height());
@@ -81,14 +114,45 @@ void renderToDevice(const Document &document, QPagedPaintDevice &device, int fir
             renderPage(document, p, painter, target);
         }
 }
+} // namespace
+
+void renderToDevice(const Document &document, QPagedPaintDevice &device, int first, int last, int copies)
+{
+    device.setPageLayout(QPageLayout(QPageSize(QSizeF(document.widthMm, document.heightMm), QPageSize::Millimeter),
+                                     QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    renderPages(document, device, first, last, copies);
+}
 
 void writePdf(const Document &document, const QString &fileName)
 {
-    QPdfWriter writer(fileName);
-    writer.setResolution(600);
-    writer.setCreator(QStringLiteral("phregister"));
-    renderToDevice(document, writer);
-    if (!QFile::exists(fileName)) throw std::runtime_error("the PDF file could not be written");
+    const QSizeF size(document.widthMm, document.heightMm);
+    PdfFile file(fileName, size);
+    if (!file.isOpen()) throw std::runtime_error("the PDF file cannot be created");
+    // Pages are recorded on every core, each worker with its own device and painter, then written
+    // in order.
+    const int count = int(document.pages.size());
+    const int workers = std::clamp(QThread::idealThreadCount(), 1, std::max(1, count));
+    std::vector<PdfPage> pages(size_t(std::max(0, count)));
+    std::atomic<bool> failed = false;
+    std::vector<std::thread> threads;
+    for (int w = 0; w < workers; ++w)
+        threads.emplace_back([&, w] {
+            PdfPageDevice device(size);
+            QPainter painter(&device);
+            if (!painter.isActive()) {
+                failed = true;
+                return;
+            }
+            const QRectF target(QPointF(0, 0), device.pointSize());
+            for (int p = w; p < count; p += workers) {
+                renderPage(document, p, painter, target);
+                pages[size_t(p)] = device.takePage();
+            }
+        });
+    for (std::thread &t : threads) t.join();
+    if (failed) throw std::runtime_error("the PDF pages could not be drawn");
+    for (const PdfPage &page : pages) file.addPage(page);
+    if (!file.finish()) throw std::runtime_error("the PDF file could not be written");
 }
 
 } // namespace report

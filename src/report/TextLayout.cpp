@@ -13,24 +13,45 @@ constexpr double kUnitsPerMm = 100.0;
 
 struct Metrics
 {
+    explicit Metrics(const QFontMetricsF &m) : metrics(m), height(m.height()), ascent(m.ascent()) {}
     QFontMetricsF metrics;
+    double height;
+    double ascent;
+    double latin[256] = {}; // advances of the first 256 characters, 0 until measured
     QHash<QString, double> widths;
 };
 
+bool sameFont(const Font &a, const Font &b)
+{
+    return a.pointSize == b.pointSize && a.bold == b.bold && a.italic == b.italic && a.family == b.family;
+}
+
+// A report uses a handful of fonts: a short list searched from the most recent is the fastest cache.
 Metrics &metricsFor(const Font &font)
 {
-    static QHash<QString, Metrics *> cache;
-    const QString key = QStringLiteral("%1|%2|%3|%4").arg(font.family).arg(font.pointSize).arg(font.bold).arg(font.italic);
-    auto it = cache.find(key);
-    if (it == cache.end()) {
-        static QImage device(1, 1, QImage::Format_RGB32);
-        it = cache.insert(key, new Metrics{QFontMetricsF(qtFont(font), &device), {}});
-    }
-    return **it;
+    static std::vector<std::pair<Font, std::unique_ptr<Metrics>>> cache;
+    for (auto it = cache.rbegin(); it != cache.rend(); ++it)
+        if (sameFont(it->first, font)) return *it->second;
+    static QImage device(1, 1, QImage::Format_RGB32);
+    cache.emplace_back(font, std::make_unique<Metrics>(QFontMetricsF(qtFont(font), &device)));
+    return *cache.back().second;
 }
 
 double widthMm(Metrics &m, const QString &text)
 {
+    // Texts of Latin-1 characters: the sum of cached advances (no kerning is applied when drawing).
+    double sum = 0;
+    bool latin = true;
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 256) {
+            latin = false;
+            break;
+        }
+        if (m.latin[u] == 0) m.latin[u] = m.metrics.horizontalAdvance(c) + 1e-12;
+        sum += m.latin[u];
+    }
+    if (latin) return sum / kUnitsPerMm;
     auto it = m.widths.find(text);
     if (it != m.widths.end()) return *it;
     const double w = m.metrics.horizontalAdvance(text) / kUnitsPerMm;
@@ -53,14 +74,14 @@ QFont qtFont(const Font &font)
 
 double textWidth(const Font &font, const QString &text) { return widthMm(metricsFor(font), text); }
 
-double lineHeight(const Font &font) { return metricsFor(font).metrics.height() / kUnitsPerMm; }
+double lineHeight(const Font &font) { return metricsFor(font).height / kUnitsPerMm; }
 
 double layoutText(TextItem &item, const QString &text, bool wordWrap)
 {
     Metrics &m = metricsFor(item.font);
     QStringList lines;
     if (!wordWrap) {
-        lines = text.split(u'\n');
+        lines = text.contains(u'\n') ? text.split(u'\n') : QStringList{text};
     } else {
         for (const QString &paragraph : text.split(u'\n')) {
             QString current;
@@ -76,8 +97,8 @@ double layoutText(TextItem &item, const QString &text, bool wordWrap)
             lines << current;
         }
     }
-    const double height = m.metrics.height() / kUnitsPerMm;
-    const double ascent = m.metrics.ascent() / kUnitsPerMm;
+    const double height = m.height / kUnitsPerMm;
+    const double ascent = m.ascent / kUnitsPerMm;
     item.lines = lines;
     item.origins.clear();
     double y = item.rect.top() + ascent;

@@ -30,10 +30,7 @@ void Viewer::generate()
 {
     if (!m_report) return;
     Generator generator(*m_report);
-    generator.onStatus = [this](const QString &s) {
-        setStatus(s);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    };
+    generator.onStatus = [this](const QString &s) { setStatus(s); };
     try {
         setDocument(generator.generate());
     } catch (...) {

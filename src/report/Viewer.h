@@ -18,7 +18,8 @@ public:
 
     void setReport(Report *report) { m_report = report; }
     Report *report() const { return m_report; }
-    // Generates the bound report into the viewer; errors reach the caller, the status says so.
+    // Generates the bound report into the viewer; statusChanged reports progress page by page.
+    // Errors reach the caller, and the status says so.
     void generate();
     void setDocument(Document document);
     const Document &document() const { return m_document; }

@@ -1,0 +1,72 @@
+// The report preview window: the page viewer with a tool bar (Sair, Imprime, page navigation with a
+// page-number box, zoom list), a status line and a menu with shortcuts. The report is generated once
+// per showing, when the page-number box first gets the focus.
+#pragma once
+
+#include <QDialog>
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QMenu;
+class QSpinBox;
+class QToolBar;
+class QToolButton;
+
+namespace report {
+class Report;
+class Viewer;
+} // namespace report
+
+namespace forms {
+
+class TCF_Preview7 : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TCF_Preview7(QWidget *parent = nullptr);
+
+    QToolBar *ToolBar1;
+    QToolButton *B_Sair;
+    QToolButton *B_Imprime;
+    QWidget *ToolButton7;
+    QFrame *Panel4;
+    QFrame *Panel2;
+    QFrame *Panel3;
+    QToolButton *SpeedButton3;
+    QToolButton *SpeedButton4;
+    QToolButton *SpeedButton5;
+    QToolButton *SpeedButton6;
+    QSpinBox *NumEdit1;
+    QComboBox *AdrockComboBox1;
+    report::Viewer *ppViewer1;
+    QFrame *Panel1;
+    QLabel *L_Status;
+    QMenu *PopupMenu1;
+    QAction *Imprime1;
+    QAction *Irparapgina1;
+    QAction *Zoom1;
+    QAction *Sair1;
+
+    // True once the report has been generated into the viewer since the window was shown.
+    bool Executed = false;
+
+    // Binds the report to the viewer, shows the window modally and returns when it is closed.
+    void Execute(report::Report &report);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void NumEdit1Enter();
+    void NumEdit1Exit();
+    bool NumEdit1KeyDown(int key, Qt::KeyboardModifiers modifiers);
+    void AdrockComboBox1Change();
+};
+
+// The preview window of the run in progress, shared with the code that created it.
+extern TCF_Preview7 *CF_Preview7;
+
+} // namespace forms

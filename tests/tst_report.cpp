@@ -244,6 +244,45 @@ private slots:
         QCOMPARE(doc.texts(0), QStringList({"5,50", "2", "15/12/2026 08:05:03", "1.234,57", "", "", "2"}));
     }
 
+    void keepTogetherAutoSizeAndImages()
+    {
+        QVector<QVector<QVariant>> many;
+        for (int i = 0; i < 30; ++i) many.push_back({QString("legenda %1").arg(i)});
+        auto filler = table({"N"}, {{1}, {2}, {3}});
+        auto legend = table({"T"}, many);
+        Report r;
+        r.pipeline = filler.get();
+        r.band(Band::Detail, 45).add(dbText("n", {0, 0, 20, 4}, "N"));
+        Band &summary = r.band(Band::Summary, 5);
+        Element &sub = summary.add(subReport("legenda", {0, 0, 100, 5}));
+        sub.keepTogether = true;
+        sub.child->pipeline = legend.get();
+        sub.child->band(Band::Detail, 4).add(dbText("t", {0, 0, 60, 4}, "T"));
+        Band &title = r.band(Band::Title, 20);
+        title.add(label("direita", {100, 0, 5, 4}, "cresce para a direita")).grow = Element::Grow::Right;
+        title.add(label("esquerda", {200, 0, 5, 4}, "cresce para a esquerda", {}, Align::Right)).grow = Element::Grow::Left;
+        Element &logo = title.add(image("logo", {0, 0, 45, 16.4}));
+        logo.image = QImage(90, 30, QImage::Format_RGB32);
+        const Document doc = Generator(r).generate();
+        // Three 45 mm rows and a title leave too little room for 30 legend rows: they all move on.
+        QCOMPARE(int(doc.pages.size()), 2);
+        QVERIFY(textsOn(doc, 0, "legenda 0").isEmpty());
+        QCOMPARE(textsOn(doc, 1, "legenda 0").size(), 1);
+        QCOMPARE(textsOn(doc, 1, "legenda 29").size(), 1);
+        const TextItem right = textsOn(doc, 0, "cresce para a direita")[0], left = textsOn(doc, 0, "cresce para a esquerda")[0];
+        QCOMPARE(right.rect.left(), 6.35 + 100);
+        QVERIFY(right.rect.width() > 5);
+        QCOMPARE(left.rect.right(), 6.35 + 205);
+        QVERIFY(left.rect.width() > 5);
+        const auto picture = std::find_if(doc.pages[0].items.begin(), doc.pages[0].items.end(),
+                                          [](const Item &i) { return std::holds_alternative<ImageItem>(i); });
+        QVERIFY(picture != doc.pages[0].items.end());
+        const QRectF placed = std::get<ImageItem>(*picture).rect;
+        QCOMPARE(placed.width() / placed.height(), 3.0);               // aspect ratio kept
+        QVERIFY(qAbs(placed.center().y() - (6.35 + 8.2)) < 1e-9);     // centred in its box
+        QCOMPARE(placed.height(), 15.0);
+    }
+
     void aPdfHoldsTheTextsOnTheirPages()
     {
         auto ds = table({"CAMARA", "ITEM"}, {{1, "Câmara Fria 01"}, {2, "Câmara Fria 02"}});

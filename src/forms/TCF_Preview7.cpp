@@ -53,11 +53,7 @@ QToolButton *bigButton(QToolBar *bar, const char *name, const QString &caption, 
 
 QToolButton *navButton(QWidget *parent, const char *name, const QString &hint, QStyle::StandardPixmap icon)
 {
-    auto *b = new QToolButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->setToolTip(hint);
-    b->setAutoRaise(true);
-    b->setFocusPolicy(Qt::NoFocus);
+    QToolButton *b = flatButton(parent, name, hint);
     b->setFixedSize(25, 25);
     b->setIcon(b->style()->standardIcon(icon));
     return b;

@@ -45,15 +45,21 @@ ToolBarStrip makeToolBarStrip(QWidget *parent)
     return s;
 }
 
-QToolButton *addToolButton(QToolBar *bar, const char *name, const QString &caption, const QString &hint)
+QToolButton *flatButton(QWidget *parent, const char *name, const QString &hint)
 {
-    auto *b = new QToolButton(bar);
+    auto *b = new QToolButton(parent);
     b->setObjectName(QLatin1String(name));
-    b->setText(caption);
     b->setToolTip(hint);
     b->setStatusTip(hint);
     b->setAutoRaise(true);
-    b->setFocusPolicy(Qt::NoFocus); // speed buttons never take the focus from the edited control
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+QToolButton *addToolButton(QToolBar *bar, const char *name, const QString &caption, const QString &hint)
+{
+    QToolButton *b = flatButton(bar, name, hint);
+    b->setText(caption);
     b->setFixedSize(65, 26);
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     QFont f(QStringLiteral("MS Sans Serif"));

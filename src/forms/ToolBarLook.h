@@ -22,6 +22,8 @@ struct ToolBarStrip
     QFrame *rule;
 };
 ToolBarStrip makeToolBarStrip(QWidget *parent);
+// A flat button that never takes the focus from the edited control, with its name and hint.
+QToolButton *flatButton(QWidget *parent, const char *name, const QString &hint = {});
 // A flat 65 x 26 tool bar button, caption in bold navy, hint shown; it takes no focus.
 QToolButton *addToolButton(QToolBar *bar, const char *name, const QString &caption, const QString &hint = {});
 // A gap of the given width on a tool bar, named as the component it stands for.

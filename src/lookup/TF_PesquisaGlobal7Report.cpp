@@ -4,6 +4,7 @@
 #include "RowColourDelegate.h"
 #include "TickGridModel.h"
 #include "forms/Messages.h"
+#include "forms/ToolBarLook.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,12 +23,8 @@ TF_PesquisaGlobal7Report *F_PesquisaGlobal7Report = nullptr;
 namespace {
 QToolButton *selectionButton(QWidget *parent, const char *name, const QString &text, const QString &hint)
 {
-    auto *b = new QToolButton(parent);
-    b->setObjectName(QLatin1String(name));
+    QToolButton *b = forms::flatButton(parent, name, hint);
     b->setText(text);
-    b->setToolTip(hint);
-    b->setAutoRaise(true);
-    b->setFocusPolicy(Qt::NoFocus);
     return b;
 }
 } // namespace

@@ -66,23 +66,27 @@ std::unique_ptr<Element> make(Element::Kind kind, const QString &name, QRectF re
 {
     return std::make_unique<Element>(kind, name, rect);
 }
+
+std::unique_ptr<Element> text(Element::Kind kind, const QString &name, QRectF rect, Font font, Align align)
+{
+    auto e = make(kind, name, rect);
+    e->font = font;
+    e->align = align;
+    return e;
+}
 } // namespace
 
 std::unique_ptr<Element> label(const QString &name, QRectF rect, const QString &caption, Font font, Align align)
 {
-    auto e = make(Element::Label, name, rect);
+    auto e = text(Element::Label, name, rect, font, align);
     e->caption = caption;
-    e->font = font;
-    e->align = align;
     return e;
 }
 
 std::unique_ptr<Element> dbText(const QString &name, QRectF rect, const QString &field, Font font, Align align)
 {
-    auto e = make(Element::DBText, name, rect);
+    auto e = text(Element::DBText, name, rect, font, align);
     e->field = field;
-    e->font = font;
-    e->align = align;
     return e;
 }
 
@@ -103,19 +107,15 @@ std::unique_ptr<Element> image(const QString &name, QRectF rect) { return make(E
 
 std::unique_ptr<Element> systemVariable(const QString &name, QRectF rect, Element::SysVar var, Font font, Align align)
 {
-    auto e = make(Element::SystemVariable, name, rect);
+    auto e = text(Element::SystemVariable, name, rect, font, align);
     e->sysVar = var;
-    e->font = font;
-    e->align = align;
     return e;
 }
 
 std::unique_ptr<Element> sum(const QString &name, QRectF rect, const QString &field, Font font, Align align)
 {
-    auto e = make(Element::Calc, name, rect);
+    auto e = text(Element::Calc, name, rect, font, align);
     e->field = field;
-    e->font = font;
-    e->align = align;
     return e;
 }
 

@@ -20,8 +20,6 @@
 
 namespace forms {
 
-TCF_Preview7 *CF_Preview7 = nullptr;
-
 namespace {
 
 struct ZoomItem

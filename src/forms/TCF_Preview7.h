@@ -66,7 +66,4 @@ private:
     void AdrockComboBox1Change();
 };
 
-// The preview window of the run in progress, shared with the code that created it.
-extern TCF_Preview7 *CF_Preview7;
-
 } // namespace forms

@@ -74,8 +74,6 @@ QFont qtFont(const Font &font)
 
 double textWidth(const Font &font, const QString &text) { return widthMm(metricsFor(font), text); }
 
-double lineHeight(const Font &font) { return metricsFor(font).height / kUnitsPerMm; }
-
 double layoutText(TextItem &item, const QString &text, bool wordWrap)
 {
     Metrics &m = metricsFor(item.font);

@@ -16,6 +16,5 @@ QFont qtFont(const Font &font);
 double layoutText(TextItem &item, const QString &text, bool wordWrap);
 // The width (mm) a single line of text needs.
 double textWidth(const Font &font, const QString &text);
-double lineHeight(const Font &font);
 
 } // namespace report

@@ -8,6 +8,5 @@
 namespace session {
 
 QString &ShortDateFormat();
-inline QString FormatShortDate(const QDate &date) { return date.toString(ShortDateFormat()); }
 
 } // namespace session

@@ -3,17 +3,9 @@
 
 #include "ConnectionSettingsText.h"
 #include "Library.h"
-#include "db/Error.h"
 #include "session/TGlobal_Library.h"
 
 namespace {
-
-session::TGlobal_Library &module()
-{
-    if (!session::Global_Library)
-        throw db::Error(QStringLiteral("A biblioteca de relatórios não foi inicializada."));
-    return *session::Global_Library;
-}
 
 // Runs once when the host loads the library and once when it unloads it.
 struct LoadAndUnload
@@ -27,8 +19,8 @@ struct LoadAndUnload
 void PH_CALL DBSyncXE(std::intptr_t, std::intptr_t, const char *settingsText)
 {
     library::atBoundary([settingsText] {
+        db::Connection &connection = library::module().DBXConnection;
         library::ensureApplication();
-        db::Connection &connection = module().DBXConnection;
         library::ConnectionSettingsText(QString::fromLocal8Bit(settingsText ? settingsText : "")).applyTo(connection);
         connection.open();
     });
@@ -36,7 +28,7 @@ void PH_CALL DBSyncXE(std::intptr_t, std::intptr_t, const char *settingsText)
 
 void PH_CALL SetEmpresa(double company)
 {
-    library::atBoundary([company] { module().SetEmpresa(company); });
+    library::atBoundary([company] { library::module().SetEmpresa(company); });
 }
 
 void PH_CALL LibExit()

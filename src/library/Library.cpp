@@ -1,6 +1,7 @@
 // Load, release and the C boundary.
 #include "Library.h"
 
+#include "SelfReference.h"
 #include "db/Error.h"
 #include "forms/Messages.h"
 #include "lookup/TF_PesquisaGlobal7.h"
@@ -16,6 +17,7 @@ namespace library {
 
 namespace {
 QApplication *ownApplication = nullptr;
+SelfReference selfReference;
 
 void showError(const QString &message)
 {
@@ -26,6 +28,17 @@ void showError(const QString &message)
         std::fprintf(stderr, "phregister: %s\n", message.toLocal8Bit().constData());
     }
 }
+
+template <class T>
+void destroy(T *&instance)
+{
+    // Each global reference is cleared before the object it held is destroyed.
+    T *object = instance;
+    instance = nullptr;
+    delete object;
+}
+
+void releaseModule() { destroy(session::Global_Library); }
 } // namespace
 
 void load()
@@ -34,31 +47,37 @@ void load()
     session::Global_Library = new session::TGlobal_Library(session::InstallationSettings::load());
 }
 
+session::TGlobal_Library &module()
+{
+    if (!session::Global_Library)
+        throw db::Error(QStringLiteral("A biblioteca de relatórios não foi inicializada."));
+    return *session::Global_Library;
+}
+
 void release()
 {
-    // Each global reference is cleared before the object it held is destroyed.
-    lookup::TF_PesquisaGlobal7 *single = lookup::F_PesquisaGlobal7;
-    lookup::F_PesquisaGlobal7 = nullptr;
-    delete single;
-    lookup::TF_PesquisaGlobal7Report *multiple = lookup::F_PesquisaGlobal7Report;
-    lookup::F_PesquisaGlobal7Report = nullptr;
-    delete multiple;
-    session::TGlobal_Library *module = session::Global_Library;
-    session::Global_Library = nullptr;
-    delete module;
+    // Widgets outlive a host's application object only when the host destroyed it first; they are
+    // then left alone, as deleting them without one is not safe.
+    if (QCoreApplication::instance()) {
+        destroy(lookup::F_PesquisaGlobal7);
+        destroy(lookup::F_PesquisaGlobal7Report);
+    }
+    releaseModule();
+    if (ownApplication && QCoreApplication::instance() == ownApplication) destroy(ownApplication);
+    selfReference.drop();
 }
 
 void unload()
 {
-    release();
-    if (ownApplication && QCoreApplication::instance() == ownApplication) {
-        delete ownApplication;
-        ownApplication = nullptr;
-    }
+    // Still referenced by itself: the host never called LibExit and the process is ending. Qt's own
+    // statics may be gone already, so nothing made with Qt is destroyed; the system takes it all.
+    if (selfReference.held()) return;
+    releaseModule();
 }
 
 void ensureApplication()
 {
+    selfReference.take();
     if (!QCoreApplication::instance()) {
         static int argc = 1;
         static char name[] = "phregister";

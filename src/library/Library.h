@@ -1,18 +1,36 @@
 // What the library does at load and at release, its application object, and the C boundary where
 // an error becomes a message the host can show.
+//
+// The application object: when the host has no QApplication, the first export that needs one makes
+// it. LibExit destroys it again, while the process is whole; a host that never calls LibExit leaves
+// it to the end of the process, where it is deliberately not destroyed: at that point parts of Qt it
+// needs may already be gone. A host's own QApplication is never touched.
+//
+// Unloading: from its first working export until LibExit the library holds a reference on its own
+// module (SelfReference), so a host that unloads it without LibExit cannot take its code away from
+// live Qt objects; it then stays loaded until the process ends. After LibExit it unloads and loads
+// again like any library.
 #pragma once
 
 #include <functional>
+
+namespace session {
+class TGlobal_Library;
+}
 
 namespace library {
 
 // At load: the session module with its connection closed, and the short date format. Nothing
 // reaches the database.
 void load();
-// At release (LibExit): the lookup dialogs, then the session module (closing its connection).
+// At release (LibExit): the lookup dialogs, then the session module (closing its connection), then
+// the application object the library made, and its reference on itself.
 void release();
-// At unload: whatever LibExit did not release, and the application object the library made.
+// At the module's static unload: what is still safe to free (see above).
 void unload();
+
+// The session module; throws when LibExit has released it.
+session::TGlobal_Library &module();
 
 // Makes sure there is an application object for the library's windows (a QApplication is made
 // when the host has none; a host's own is kept) and the lookup dialogs' single instances.

@@ -1,8 +1,14 @@
 // The window bases on real widgets: the busy guard of the report buttons, the exit handling of the
-// edited control before a run, Enter as Tab, Sair, and the components by name.
+// edited control before a run, Enter as Tab, Esc kept from closing, Sair, the components by name,
+// and the application set-up (fonts that fit, Qt's dialogs in Portuguese).
+#include "WidgetChecks.h"
+#include "forms/ApplicationSetUp.h"
 #include "forms/Messages.h"
 #include "forms/TCF_Print_Form7.h"
 
+#include <QDialogButtonBox>
+#include <QFontInfo>
+#include <QPushButton>
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -162,6 +168,55 @@ private slots:
         }
         QVERIFY(w.edt->text().isEmpty());
         QVERIFY(w.memo->toPlainText().isEmpty());
+    }
+
+    void escapeKeepsTheWindowOpen_data()
+    {
+        QTest::addColumn<bool>("modal");
+        QTest::newRow("modeless") << false;
+        QTest::newRow("modal") << true;
+    }
+    void escapeKeepsTheWindowOpen()
+    {
+        QFETCH(bool, modal);
+        ReportWindow w;
+        bool open = false;
+        QString kept;
+        auto press = [&] {
+            QVERIFY(QTest::qWaitForWindowActive(&w));
+            w.memo->setFocus();
+            QTest::keyClicks(w.memo, "lote 7");
+            QTest::keyClick(w.memo, Qt::Key_Escape);
+            QTest::keyClick(&w, Qt::Key_Escape);
+            open = w.isVisible();
+            kept = w.memo->toPlainText();
+            saveScreenshot(&w, "printable-form");
+            w.B_Sair->click();
+        };
+        if (modal) {
+            whenShown(&w, press);
+            QCOMPARE(w.exec(), int(QDialog::Rejected));
+        } else {
+            w.show();
+            press();
+        }
+        QVERIFY(open);
+        QCOMPARE(kept, QString("lote 7"));
+        QVERIFY(!w.isVisible());
+    }
+
+    void windowFontsFit()
+    {
+        mapWindowFonts();
+        QCOMPARE(QFontInfo(windowFont()).family(), QString("Liberation Sans"));
+        QCOMPARE(QFontInfo(windowFont(11, true)).pixelSize(), 11);
+    }
+
+    void qtDialogsSpeakPortuguese()
+    {
+        QVERIFY(installPortugueseTranslation(*qApp));
+        QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        QCOMPARE(box.button(QDialogButtonBox::Cancel)->text(), QString("Cancelar"));
     }
 
     void sairEndsAModalWindowWithCancel()

@@ -2,7 +2,9 @@
 // picker statements, search by column, operator and case mode, the status filter, the one-row rules,
 // ticks, OK and cancel; and the single-choice dialog's styles, sort and ROWID.
 #include "HostFixture.h"
+#include "WidgetChecks.h"
 #include "db/Error.h"
+#include "forms/ApplicationSetUp.h"
 #include "forms/Messages.h"
 #include "hostdb/SqliteDriver.h"
 #include "lookup/RowColourDelegate.h"
@@ -76,7 +78,7 @@ class TestLookup : public QObject
     {
         picker->parametrosPesquisa.Sql = sql;
         picker->parametrosPesquisa.utilizaMultiplasSelecao = true;
-        QTimer::singleShot(0, picker.get(), [&] { script(*picker); });
+        whenShown(picker.get(), [&] { script(*picker); });
         auto result = picker->Open();
         QCoreApplication::processEvents();
         return result;
@@ -103,6 +105,7 @@ private slots:
         session::Global_Library = module.get();
         picker = std::make_unique<TF_PesquisaGlobal7Report>();
         single = std::make_unique<TF_PesquisaGlobal7>();
+        forms::mapWindowFonts();
         forms::Messages::setHandler([this](const forms::Message &m) { shown << m; });
     }
     void init()
@@ -188,7 +191,8 @@ private slots:
             d.b_InverterSelecao->click();
             QCOMPARE(d.resultSet.valueAt(0, 0).toInt(), 0);
             d.cxGrid1DBTableView1->model()->setData(d.cxGrid1DBTableView1->model()->index(1, 0), Qt::Checked, Qt::CheckStateRole);
-            QCOMPARE(d.cxGrid1DBTableView1->model()->index(1, 0).data().toString(), QString("1"));
+            QCOMPARE(d.cxGrid1DBTableView1->model()->index(1, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+            QVERIFY(d.cxGrid1DBTableView1->model()->index(1, 0).data().toString().isEmpty()); // the check box alone
             d.b_InverterSelecao->click();
             d.b_InverterSelecao->click();
             d.cxGrid1DBTableView1->setCurrentIndex(d.cxGrid1DBTableView1->model()->index(4, 1));
@@ -253,6 +257,43 @@ private slots:
         });
         QCOMPARE(wide, QHeaderView::Interactive);
         QCOMPARE(narrow, QHeaderView::Stretch);
+    }
+
+    void aDisabledButtonLooksDisabled()
+    {
+        // The caption's navy shows only while the button can be pressed.
+        auto navyPixels = [](QWidget *w) {
+            const QImage image = w->grab().toImage();
+            int n = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    n += c.blue() > 90 && c.red() < 40 && c.green() < 40;
+                }
+            return n;
+        };
+        int enabled = 0, disabled = 0;
+        pick(destinos, [&](TF_PesquisaGlobal7Report &d) {
+            d.Word_Search->clear();
+            QVERIFY(!d.B_Localiza->isEnabled());
+            disabled = navyPixels(d.B_Localiza);
+            saveScreenshot(&d, "lookup-multiple");
+            QTest::keyClicks(d.Word_Search, "c");
+            QVERIFY(d.B_Localiza->isEnabled());
+            enabled = navyPixels(d.B_Localiza);
+            d.reject();
+        });
+        QVERIFY2(enabled > 20, qPrintable(QString::number(enabled)));
+        QCOMPARE(disabled, 0);
+    }
+
+    void theOperatorListShowsItsLongestItemWhole()
+    {
+        picker->show();
+        QVERIFY(QTest::qWaitForWindowExposed(picker.get()));
+        QVERIFY2(widestItem(picker->ComboBox2) <= textRoom(picker->ComboBox2),
+                 qPrintable(QString("%1 > %2").arg(widestItem(picker->ComboBox2)).arg(textRoom(picker->ComboBox2))));
+        picker->hide();
     }
 
     void cancelAndAFollowingCallWithoutSql()
@@ -344,7 +385,7 @@ private slots:
         const QString sql = "select d.id_destino_abate \"ROWID\", d.sigla \"Destino\", d.descricao \"Descrição\" "
                             "from nivra_pec.destino_abate d where d.tipo_destino = 'P'";
         QStringList order, afterSearch;
-        QTimer::singleShot(0, single.get(), [&] {
+        whenShown(single.get(), [&] {
             TF_PesquisaGlobal7 &d = *single;
             QVERIFY(d.searchArea->isVisible());
             QVERIFY(d.DBGrid1->isColumnHidden(0));
@@ -371,7 +412,7 @@ private slots:
 
     void singleChoiceGridOnly()
     {
-        QTimer::singleShot(0, single.get(), [&] {
+        whenShown(single.get(), [&] {
             TF_PesquisaGlobal7 &d = *single;
             QVERIFY(d.searchArea->isHidden());
             QVERIFY(d.B_Localiza->isHidden());
@@ -385,7 +426,27 @@ private slots:
         const QVariant chosen = single->Open("select sigla, descricao from nivra_pec.destino_abate order by id_destino_abate", 2, 1, 3,
                                              pgStyle::pgSingle, "");
         QCOMPARE(chosen.toString(), QString("China"));
-        QTimer::singleShot(0, single.get(), [&] { single->B_Cancela->click(); });
+        // The columns fit their contents: no description wraps or is cut.
+        int narrowest = 1000;
+        whenShown(single.get(), [&] {
+            QTableView *grid = single->DBGrid1;
+            const QFontMetrics metrics(grid->font());
+            for (int r = 0; r < single->resultSet.recordCount(); ++r)
+                narrowest = std::min(narrowest, grid->columnWidth(1) - metrics.horizontalAdvance(single->resultSet.valueAt(r, 1).toString()));
+            QCOMPARE(grid->horizontalHeader()->sectionResizeMode(1), QHeaderView::Stretch); // two columns share the width
+        });
+        single->Open("select sigla, descricao from nivra_pec.destino_abate", 2, 1, 3, pgStyle::pgSingle, "");
+        QVERIFY2(narrowest > 0, qPrintable(QString::number(narrowest)));
+        whenShown(single.get(), [&] {
+            QTableView *grid = single->DBGrid1;
+            QCOMPARE(grid->horizontalHeader()->sectionResizeMode(1), QHeaderView::Interactive);
+            saveScreenshot(single.get(), "lookup-single");
+            const QFontMetrics metrics(grid->font());
+            QVERIFY(grid->columnWidth(2) > metrics.horizontalAdvance("Mercado Interno"));
+        });
+        single->Open("select id_destino_abate, sigla, descricao, prioridade, ativo from nivra_pec.destino_abate", 2, 1, 3,
+                     pgStyle::pgSingle, "");
+        whenShown(single.get(), [&] { single->B_Cancela->click(); });
         QVERIFY(single->Open("select sigla from nivra_pec.destino_abate", 1, 1, 3, pgStyle::pgSingle, "").isNull());
         QVERIFY_THROWS_EXCEPTION(db::Error, single->Open("select sigla from nivra_pec.destino_abate", 1, 1, 3, pgStyle::pgSingle, "   "));
     }

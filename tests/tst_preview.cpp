@@ -1,6 +1,8 @@
 // The preview window driven as a user would: generation once per showing, navigation keys of the
 // page-number box, zoom items, the status line, Esc, and a generation error.
+#include "WidgetChecks.h"
 #include "db/DataSet.h"
+#include "forms/ApplicationSetUp.h"
 #include "forms/Messages.h"
 #include "forms/TCF_Preview7.h"
 #include "report/Viewer.h"
@@ -8,6 +10,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QToolButton>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTimer>
@@ -31,10 +36,9 @@ class TestPreview : public QObject
     // Shows the preview modally; `script` runs once it is on screen.
     void execute(TCF_Preview7 &preview, const std::function<void()> &script)
     {
-        QTimer::singleShot(0, &preview, [&] {
+        whenShown(&preview, [&] {
             QVERIFY(QTest::qWaitForWindowActive(&preview));
             script();
-            if (preview.isVisible()) preview.close();
         });
         preview.Execute(report);
     }
@@ -51,7 +55,13 @@ private slots:
             ++generations;
             if (failing) throw std::runtime_error("ORA-00942: table or view does not exist");
         };
+        forms::mapWindowFonts();
         Messages::setHandler([this](const Message &m) { shown << m; });
+    }
+    void init()
+    {
+        shown.clear();
+        failing = false;
     }
 
     void generatesOncePerShowing()
@@ -134,6 +144,9 @@ private slots:
             QTimer::singleShot(0, &preview, [&] {
                 auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
                 QVERIFY(dialog);
+                const auto closing = qScopeGuard([dialog] {
+                    if (dialog->isVisible()) dialog->reject();
+                });
                 dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
                 dialog->printer()->setOutputFileName(file);
                 dialog->printer()->setPrintRange(QPrinter::PageRange);
@@ -153,26 +166,88 @@ private slots:
     {
         TCF_Preview7 preview;
         bool closed = false;
-        QTimer::singleShot(0, &preview, [&] {
-            QVERIFY(QTest::qWaitForWindowActive(&preview));
+        execute(preview, [&] {
             QTest::keyClick(&preview, Qt::Key_Escape);
             closed = !preview.isVisible();
         });
-        preview.Execute(report);
         QVERIFY(closed);
     }
 
     void aGenerationErrorShowsAndTheWindowStays()
     {
         TCF_Preview7 preview;
-        shown.clear();
         failing = true;
         execute(preview, [&] {
             QVERIFY(preview.isVisible());
             QCOMPARE(shown.size(), 1);
             QVERIFY(shown[0].text.contains("ORA-00942"));
+            // Imprime says why it cannot print.
+            preview.B_Imprime->click();
+            QCOMPARE(shown.size(), 2);
+            QCOMPARE(shown[1].kind, MessageKind::Error);
+            QVERIFY2(shown[1].text.contains("não pode ser impresso") && shown[1].text.contains("ORA-00942"), qPrintable(shown[1].text));
+            // The user's next focus on the page-number box tries again.
+            failing = false;
+            preview.AdrockComboBox1->setFocus();
+            QTest::keyClick(&preview, Qt::Key_G, Qt::ControlModifier);
+            QVERIFY(preview.NumEdit1->hasFocus());
+            QVERIFY(preview.Executed);
+            QVERIFY(preview.ppViewer1->pageCount() >= 3);
+            QCOMPARE(shown.size(), 2);
         });
-        failing = false;
+    }
+
+    void theErrorBoxDoesNotLoop()
+    {
+        // Real message boxes: closing the error box gives the focus back to the page-number box,
+        // which must not start the failing generation (and its box) again.
+        const Messages::Handler recording = Messages::setHandler(nullptr);
+        TCF_Preview7 preview;
+        failing = true;
+        int boxes = 0;
+        QTimer answerer;
+        connect(&answerer, &QTimer::timeout, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                ++boxes;
+                box->accept();
+            }
+        });
+        answerer.start(10);
+        execute(preview, [&] { QTest::qWait(400); });
+        Messages::setHandler(recording);
+        QCOMPARE(boxes, 1);
+    }
+
+    void menuShortcutsWinOverThePageBox()
+    {
+        TCF_Preview7 preview;
+        execute(preview, [&] {
+            QVERIFY(preview.NumEdit1->hasFocus());
+            saveScreenshot(&preview, "preview");
+            QTest::keyClick(preview.NumEdit1, Qt::Key_Z, Qt::ControlModifier); // not Undo: the zoom list
+            QVERIFY(preview.AdrockComboBox1->hasFocus());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_G, Qt::ControlModifier);
+            QVERIFY(preview.NumEdit1->hasFocus());
+        });
+    }
+
+    void componentsByName()
+    {
+        TCF_Preview7 preview;
+        for (const char *name : {"Imprime1", "Irparapgina1", "Zoom1", "Sair1"})
+            QVERIFY2(preview.findChild<QAction *>(name), name);
+        QCOMPARE(preview.findChild<QAction *>("Zoom1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+        QVERIFY(!preview.B_Imprime->icon().isNull());
+        QVERIFY(preview.B_Imprime->icon().cacheKey() != preview.B_Sair->icon().cacheKey());
+    }
+
+    void theZoomListShowsItsLongestItemWhole()
+    {
+        TCF_Preview7 preview;
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        QVERIFY2(widestItem(preview.AdrockComboBox1) <= textRoom(preview.AdrockComboBox1),
+                 qPrintable(QString("%1 > %2").arg(widestItem(preview.AdrockComboBox1)).arg(textRoom(preview.AdrockComboBox1))));
     }
 };
 

@@ -1,6 +1,7 @@
 // Base form: look and Enter-as-Tab.
 #include "TCF_Global_Form7.h"
 
+#include "ApplicationSetUp.h"
 #include "ToolBarLook.h"
 
 #include <QAbstractItemView>
@@ -18,9 +19,7 @@ namespace forms {
 TCF_Global_Form7::TCF_Global_Form7(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("<Inserir um Título>"));
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPixelSize(11);
-    setFont(f);
+    setFont(windowFont());
 
     const ToolBarStrip strip = makeToolBarStrip(this);
     Panel_ToolBar = strip.panel;
@@ -76,6 +75,15 @@ bool TCF_Global_Form7::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void TCF_Global_Form7::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TCF_Global_Form7::FormKeyPress(QObject *, QChar &key)

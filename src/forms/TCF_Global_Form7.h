@@ -1,5 +1,6 @@
 // The base of the library's tool-bar windows: fixed border, centred, the white tool bar strip with
-// the rule under it, and Enter moving to the next control (a grid moves to its next column instead).
+// the rule under it, Enter moving to the next control (a grid moves to its next column instead), and
+// Esc left to the controls.
 #pragma once
 
 #include <QDialog>
@@ -34,6 +35,9 @@ protected:
     virtual void FormKeyPress(QObject *sender, QChar &key);
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    // Esc does not close these windows (a dialog would): only Sair or the close box do, so what the
+    // user typed is never lost to a stray key.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QWidget *m_client;

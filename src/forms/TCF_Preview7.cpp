@@ -1,6 +1,7 @@
 // Report preview window.
 #include "TCF_Preview7.h"
 
+#include "ApplicationSetUp.h"
 #include "Messages.h"
 #include "ToolBarLook.h"
 #include "report/Viewer.h"
@@ -16,6 +17,7 @@
 #include <QSpinBox>
 #include <QToolBar>
 #include <QToolButton>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace forms {
@@ -41,12 +43,35 @@ const ZoomItem kZoom[] = {
     {"150%", report::Viewer::ZoomSetting::Percentage, 150},
 };
 
-QToolButton *bigButton(QToolBar *bar, const char *name, const QString &caption, const QString &hint, QStyle::StandardPixmap icon)
+QToolButton *bigButton(QToolBar *bar, const char *name, const QString &caption, const QString &hint, const QIcon &icon)
 {
     QToolButton *b = addToolButton(bar, name, caption, hint);
     b->setFixedSize(65, 50);
-    b->setIcon(b->style()->standardIcon(icon));
+    b->setIcon(icon);
+    b->setIconSize(QSize(24, 24));
     return b;
+}
+
+// A printer, drawn for the Imprime button: paper in the tray, the body and the printed sheet.
+QIcon printerIcon()
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(40, 40, 40), 1.5));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(9, 3, 14, 9));
+    p.setBrush(QColor(120, 130, 150));
+    p.drawRoundedRect(QRectF(3, 11, 26, 12), 2, 2);
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(9, 19, 14, 10));
+    p.setPen(QPen(QColor(10, 36, 106), 1));
+    for (int y : {22, 25}) p.drawLine(QPointF(11, y), QPointF(21, y));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(60, 200, 90));
+    p.drawEllipse(QRectF(24, 14, 3, 3));
+    return QIcon(pixmap);
 }
 
 QToolButton *navButton(QWidget *parent, const char *name, const QString &hint, QStyle::StandardPixmap icon)
@@ -79,16 +104,15 @@ TCF_Preview7::TCF_Preview7(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("CF_Preview7"));
     setWindowTitle(QStringLiteral("Visualização"));
     resize(941, 658);
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPixelSize(11);
-    setFont(f);
+    setFont(windowFont());
 
     ToolBar1 = new QToolBar(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setFixedHeight(55);
     ToolBar1->setMovable(false);
-    B_Sair = bigButton(ToolBar1, "B_Sair", QStringLiteral("&Sair"), QStringLiteral("Fechar a janela"), QStyle::SP_DialogCloseButton);
-    B_Imprime = bigButton(ToolBar1, "B_Imprime", QStringLiteral("&Imprime"), QStringLiteral("Imprimir o relatório"), QStyle::SP_FileIcon);
+    B_Sair = bigButton(ToolBar1, "B_Sair", QStringLiteral("&Sair"), QStringLiteral("Fechar a janela"),
+                       style()->standardIcon(QStyle::SP_DialogCloseButton));
+    B_Imprime = bigButton(ToolBar1, "B_Imprime", QStringLiteral("&Imprime"), QStringLiteral("Imprimir o relatório"), printerIcon());
     ToolButton7 = addToolBarGap(ToolBar1, "ToolButton7", 8);
 
     Panel4 = new QFrame(ToolBar1);
@@ -106,10 +130,7 @@ TCF_Preview7::TCF_Preview7(QWidget *parent) : QDialog(parent)
     NumEdit1->setRange(1, 999999);
     NumEdit1->setValue(1);
     NumEdit1->setToolTip(QStringLiteral("Ir para a página ..."));
-    QFont numFont(QStringLiteral("MS Sans Serif"));
-    numFont.setPixelSize(13);
-    numFont.setBold(true);
-    NumEdit1->setFont(numFont);
+    NumEdit1->setFont(windowFont(13, true));
     SpeedButton5 = navButton(Panel2, "SpeedButton5", QStringLiteral("Próxima página"), QStyle::SP_MediaSeekForward);
     SpeedButton6 = navButton(Panel2, "SpeedButton6", QStringLiteral("Última página"), QStyle::SP_MediaSkipForward);
     auto *nav = new QHBoxLayout;
@@ -142,10 +163,7 @@ TCF_Preview7::TCF_Preview7(QWidget *parent) : QDialog(parent)
     Panel1->setFixedHeight(15);
     L_Status = new QLabel(QStringLiteral("..."), Panel1);
     L_Status->setObjectName(QStringLiteral("L_Status"));
-    QFont statusFont(QStringLiteral("MS Sans Serif"));
-    statusFont.setPixelSize(11);
-    statusFont.setBold(true);
-    L_Status->setFont(statusFont);
+    L_Status->setFont(windowFont(11, true));
     auto *statusLayout = new QHBoxLayout(Panel1);
     statusLayout->setContentsMargins(2, 0, 2, 0);
     statusLayout->addWidget(L_Status);
@@ -169,7 +187,8 @@ TCF_Preview7::TCF_Preview7(QWidget *parent) : QDialog(parent)
     PopupMenu1->addSeparator();
     Sair1 = PopupMenu1->addAction(QStringLiteral("Sair"), this, [this] { B_Sair->click(); });
     Sair1->setShortcut(Qt::Key_Escape);
-    for (QAction *a : {Imprime1, Irparapgina1, Zoom1, Sair1}) {
+    for (auto [a, name] : {std::pair{Imprime1, "Imprime1"}, {Irparapgina1, "Irparapgina1"}, {Zoom1, "Zoom1"}, {Sair1, "Sair1"}}) {
+        a->setObjectName(QLatin1String(name));
         a->setShortcutContext(Qt::WindowShortcut);
         addAction(a);
     }
@@ -177,13 +196,7 @@ TCF_Preview7::TCF_Preview7(QWidget *parent) : QDialog(parent)
     connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) { PopupMenu1->popup(mapToGlobal(p)); });
 
     connect(B_Sair, &QToolButton::clicked, this, &QDialog::close);
-    connect(B_Imprime, &QToolButton::clicked, this, [this] {
-        try {
-            ppViewer1->print();
-        } catch (const std::exception &e) {
-            Messages::error(this, e);
-        }
-    });
+    connect(B_Imprime, &QToolButton::clicked, this, &TCF_Preview7::B_ImprimeClick);
     connect(SpeedButton3, &QToolButton::clicked, ppViewer1, &report::Viewer::firstPage);
     connect(SpeedButton4, &QToolButton::clicked, ppViewer1, &report::Viewer::priorPage);
     connect(SpeedButton5, &QToolButton::clicked, ppViewer1, &report::Viewer::nextPage);
@@ -210,6 +223,7 @@ void TCF_Preview7::Execute(report::Report &report)
 void TCF_Preview7::showEvent(QShowEvent *event)
 {
     Executed = false;
+    GenerationError.clear();
     {
         const QSignalBlocker block(AdrockComboBox1);
         AdrockComboBox1->setCurrentIndex(0);
@@ -222,7 +236,14 @@ void TCF_Preview7::showEvent(QShowEvent *event)
 bool TCF_Preview7::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == NumEdit1) {
-        if (event->type() == QEvent::FocusIn) NumEdit1Enter();
+        if (event->type() == QEvent::ShortcutOverride) {
+            // The menu's shortcuts (Ctrl+Z among them) win over the box's editing keys.
+            const auto *key = static_cast<QKeyEvent *>(event);
+            const QKeySequence pressed(key->keyCombination());
+            for (QAction *a : PopupMenu1->actions())
+                if (!a->shortcut().isEmpty() && a->shortcut().matches(pressed) == QKeySequence::ExactMatch) return true;
+        }
+        if (event->type() == QEvent::FocusIn) NumEdit1Enter(static_cast<QFocusEvent *>(event)->reason());
         else if (event->type() == QEvent::FocusOut) NumEdit1Exit();
         else if (event->type() == QEvent::KeyPress) {
             const auto *key = static_cast<QKeyEvent *>(event);
@@ -232,12 +253,35 @@ bool TCF_Preview7::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TCF_Preview7::NumEdit1Enter()
+void TCF_Preview7::NumEdit1Enter(Qt::FocusReason reason)
 {
     if (Executed) return;
+    // After a failure, the focus that comes back when the error box closes does not try again.
+    const bool returning = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+    if (!GenerationError.isEmpty() && returning) return;
     Executed = true;
     try {
         ppViewer1->generate();
+        GenerationError.clear();
+    } catch (const std::exception &e) {
+        Executed = false;
+        GenerationError = QString::fromUtf8(e.what());
+        Messages::error(this, GenerationError);
+    }
+}
+
+void TCF_Preview7::B_ImprimeClick()
+{
+    if (!GenerationError.isEmpty()) {
+        Messages::error(this, QStringLiteral("O relatório não foi gerado e não pode ser impresso: %1").arg(GenerationError));
+        return;
+    }
+    if (ppViewer1->pageCount() == 0) {
+        Messages::information(this, QStringLiteral("O relatório não tem páginas para imprimir."));
+        return;
+    }
+    try {
+        ppViewer1->print();
     } catch (const std::exception &e) {
         Messages::error(this, e);
     }

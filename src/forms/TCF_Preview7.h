@@ -1,6 +1,9 @@
 // The report preview window: the page viewer with a tool bar (Sair, Imprime, page navigation with a
-// page-number box, zoom list), a status line and a menu with shortcuts. The report is generated once
-// per showing, when the page-number box first gets the focus.
+// page-number box, zoom list), a status line and a menu with shortcuts, which win over the
+// page-number box's own editing keys. The report is generated once per showing, when the
+// page-number box first gets the focus; after a failed generation the user's next focus on the box
+// tries again (the focus coming back from the error box does not), and Imprime says why it cannot
+// print.
 #pragma once
 
 #include <QDialog>
@@ -51,6 +54,8 @@ public:
 
     // True once the report has been generated into the viewer since the window was shown.
     bool Executed = false;
+    // The message of the last generation when it failed; empty otherwise.
+    QString GenerationError;
 
     // Binds the report to the viewer, shows the window modally and returns when it is closed.
     void Execute(report::Report &report);
@@ -60,7 +65,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void NumEdit1Enter();
+    void NumEdit1Enter(Qt::FocusReason reason);
+    void B_ImprimeClick();
     void NumEdit1Exit();
     bool NumEdit1KeyDown(int key, Qt::KeyboardModifiers modifiers);
     void AdrockComboBox1Change();

@@ -1,6 +1,8 @@
 // Tool bar look.
 #include "ToolBarLook.h"
 
+#include "ApplicationSetUp.h"
+
 #include <QFrame>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -62,11 +64,9 @@ QToolButton *addToolButton(QToolBar *bar, const char *name, const QString &capti
     b->setText(caption);
     b->setFixedSize(65, 26);
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPixelSize(11);
-    f.setBold(true);
-    b->setFont(f);
-    b->setStyleSheet(QStringLiteral("QToolButton { color: navy; }"));
+    b->setFont(windowFont(11, true));
+    // Navy while enabled; a disabled button takes the palette's disabled text colour.
+    b->setStyleSheet(QStringLiteral("QToolButton:enabled { color: navy; }"));
     bar->addWidget(b);
     return b;
 }

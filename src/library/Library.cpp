@@ -3,6 +3,7 @@
 
 #include "SelfReference.h"
 #include "db/Error.h"
+#include "forms/ApplicationSetUp.h"
 #include "forms/Messages.h"
 #include "lookup/TF_PesquisaGlobal7.h"
 #include "lookup/TF_PesquisaGlobal7Report.h"
@@ -83,7 +84,9 @@ void ensureApplication()
         static char name[] = "phregister";
         static char *argv[] = {name, nullptr};
         ownApplication = new QApplication(argc, argv);
+        forms::installPortugueseTranslation(*ownApplication);
     }
+    forms::mapWindowFonts();
     // The lookup dialogs' single instances live from the first export that has windows until LibExit.
     if (!session::Global_Library || !qobject_cast<QApplication *>(QCoreApplication::instance())) return;
     if (!lookup::F_PesquisaGlobal7) lookup::F_PesquisaGlobal7 = new lookup::TF_PesquisaGlobal7;

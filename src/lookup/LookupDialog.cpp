@@ -2,6 +2,7 @@
 #include "LookupDialog.h"
 
 #include "db/Query.h"
+#include "forms/ApplicationSetUp.h"
 #include "forms/Messages.h"
 #include "forms/ToolBarLook.h"
 #include "session/TGlobal_Library.h"
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -24,6 +26,7 @@ namespace lookup {
 LookupDialog::LookupDialog(QWidget *parent, const char *searchAreaName, int searchAreaHeight) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Pesquisa "));
+    setFont(forms::windowFont());
     setModal(true);
     move(209, 128);
 
@@ -161,6 +164,18 @@ QString LookupDialog::currentSearchLine()
 void LookupDialog::fillOperatorList(int defaultOperator)
 {
     ComboBox2->setCurrentIndex(defaultOperator >= 1 && defaultOperator <= ComboBox2->count() ? defaultOperator - 1 : -1);
+}
+
+void LookupDialog::fitColumns(int listedColumns, int firstDataColumn)
+{
+    QHeaderView *header = m_grid->horizontalHeader();
+    if (listedColumns > 3) {
+        header->setSectionResizeMode(QHeaderView::Interactive);
+        m_grid->resizeColumnsToContents();
+        if (header->sectionSize(firstDataColumn) < 50) header->resizeSection(firstDataColumn, 50);
+    } else {
+        header->setSectionResizeMode(QHeaderView::Stretch);
+    }
 }
 
 void LookupDialog::setLocalizaVisible(bool visible)

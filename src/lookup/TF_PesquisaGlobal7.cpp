@@ -41,15 +41,22 @@ TF_PesquisaGlobal7::TF_PesquisaGlobal7(QWidget *parent) : LookupDialog(parent, "
     });
     connect(&resultSet, &db::DataSet::rowsReset, this, [this] {
         if (!resultSet.isEmpty()) DBGrid1->setCurrentIndex(m_model->index(0, 0));
-        hideRowId();
+        arrangeColumns();
     });
     setGrid(DBGrid1);
 }
 
-void TF_PesquisaGlobal7::hideRowId()
+void TF_PesquisaGlobal7::arrangeColumns()
 {
-    for (int c = 0; c < resultSet.fieldCount(); ++c)
-        DBGrid1->setColumnHidden(c, resultSet.fields()[c].name.toUpper() == QLatin1String("ROWID"));
+    int listed = 0, first = -1;
+    for (int c = 0; c < resultSet.fieldCount(); ++c) {
+        const bool rowId = resultSet.fields()[c].name.toUpper() == QLatin1String("ROWID");
+        DBGrid1->setColumnHidden(c, rowId);
+        if (rowId) continue;
+        ++listed;
+        if (first < 0) first = c;
+    }
+    if (first >= 0) fitColumns(listed, first);
 }
 
 QVariant TF_PesquisaGlobal7::Open(const QString &SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style,

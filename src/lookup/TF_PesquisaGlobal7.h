@@ -34,7 +34,8 @@ protected:
 
 private:
     void sortBy(int column);
-    void hideRowId();
+    // Hides the ROWID column and fits the others.
+    void arrangeColumns();
 
     db::DataSetModel *m_model;
     bool m_wordSearch = false;

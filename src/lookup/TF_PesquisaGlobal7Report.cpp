@@ -130,14 +130,8 @@ std::optional<QStringList> TF_PesquisaGlobal7Report::Open()
         for (int c = 1; c < TickGridModel::kStatusColumn; ++c)
             cxGrid1DBTableView1->setColumnHidden(c, c >= (multi ? n : n + 1));
         cxGrid1DBTableView1->setColumnHidden(TickGridModel::kStatusColumn, true);
+        fitColumns(n, 1);
         QHeaderView *header = cxGrid1DBTableView1->horizontalHeader();
-        if (n > 3) {
-            header->setSectionResizeMode(QHeaderView::Interactive);
-            cxGrid1DBTableView1->resizeColumnsToContents();
-            if (header->sectionSize(1) < 50) header->resizeSection(1, 50);
-        } else {
-            header->setSectionResizeMode(QHeaderView::Stretch);
-        }
         header->setSectionResizeMode(TickGridModel::kTickColumn, QHeaderView::Fixed);
         header->resizeSection(TickGridModel::kTickColumn, 41);
         if (multi && selEntry >= 0) entries.removeAll(columns[selEntry]);

@@ -47,7 +47,6 @@ QVariant TickGridModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid()) return {};
     if (index.column() == kTickColumn && m_tickField >= 0) {
-        if (role == Qt::DisplayRole) return ticked(index.row()) ? QStringLiteral("1") : QStringLiteral("0");
         if (role == Qt::CheckStateRole) return ticked(index.row()) ? Qt::Checked : Qt::Unchecked;
         return {};
     }

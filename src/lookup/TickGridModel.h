@@ -1,6 +1,6 @@
 // The multiple-choice grid's model: eleven fixed columns (the tick column, nine data columns and the
-// hidden status column) bound to the result set's columns by position. The tick column shows and
-// stores "1" for ticked and "0" for not ticked.
+// hidden status column) bound to the result set's columns by position. The tick column shows its
+// check box alone and stores 1 for ticked and 0 for not ticked.
 #pragma once
 
 #include <QAbstractTableModel>

@@ -4,7 +4,8 @@
 #include "db/DataSet.h"
 #include "db/Query.h"
 #include "hostdb/Generator.h"
-#include "hostdb/SessionSetUp.h"
+#include "hostdb/SqliteDriver.h"
+#include "library/SessionConnection.h"
 
 #include <QElapsedTimer>
 #include <QCoreApplication>
@@ -28,7 +29,9 @@ int main(int argc, char **argv)
     hostdb::generateHostDatabase(file, options);
     out << "generate big: " << timer.elapsed() << " ms\n";
 
-    auto connection = hostdb::openPreparedConnection(file, options.credentials, 1);
+    auto connection = library::sessionConnection(std::make_shared<hostdb::SqliteDriver>(),
+                                                 {file, options.credentials.user, options.credentials.password, "1",
+                                                  {options.credentials.rolePassword, {}}});
     connection->open();
     db::Query q(*connection);
     q.setSql(QStringList{

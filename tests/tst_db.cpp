@@ -7,7 +7,7 @@
 #include "db/Error.h"
 #include "db/Query.h"
 #include "db/SqlLexer.h"
-#include "hostdb/SessionSetUp.h"
+#include "session/SessionSetUp.h"
 
 #include <QtTest>
 
@@ -49,7 +49,7 @@ private slots:
         int connects = 0;
         c->setAfterConnect([&](Connection &conn) {
             ++connects;
-            hostdb::setUpSession(conn, host->credentials().rolePassword, 1);
+            session::setUpSession(conn, {host->credentials().rolePassword, {}});
         });
         c->setParam("DEFAULT COMPANY", "1");
         c->open();

@@ -6,7 +6,6 @@
 #include "db/Query.h"
 #include "hostdb/Generator.h"
 #include "hostdb/OracleFormat.h"
-#include "hostdb/SessionSetUp.h"
 
 #include <QImage>
 #include <QtTest>

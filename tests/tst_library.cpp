@@ -1,6 +1,8 @@
 // The connection settings text: parsing rules and how the main connection stores what it says.
 #include "db/Connection.h"
+#include "HostFixture.h"
 #include "library/ConnectionSettingsText.h"
+#include "library/DriverChoice.h"
 
 #include <QtTest>
 
@@ -47,6 +49,30 @@ private slots:
         QCOMPARE(c.password(), password);
         QCOMPARE(c.hasParam("DEFAULT COMPANY"), company != "<none>");
         if (company != "<none>") QCOMPARE(c.param("DEFAULT COMPANY"), company);
+    }
+
+    void driverNames_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QString>("driver"); // "": none of the library's
+        QTest::newRow("embedded") << "embedded" << "embedded";
+        QTest::newRow("Embedded") << "Embedded" << "embedded";
+        QTest::newRow("QOCI") << "QOCI" << "QOCI";
+        QTest::newRow("qoci") << "qoci" << "QOCI";
+        QTest::newRow("QOdbc, blanks") << " QOdbc " << "QODBC";
+        QTest::newRow("oracle") << "oracle" << "";
+    }
+    void driverNames()
+    {
+        QFETCH(QString, setting);
+        QFETCH(QString, driver);
+        const auto made = library::makeDriver(setting);
+        if (!driver.isEmpty()) {
+            QCOMPARE(made->name(), driver);
+            return;
+        }
+        const QString message = errorOf([&] { made->connect({}); });
+        QVERIFY2(message.contains("\"oracle\"") && message.contains("embedded, QOCI ou QODBC"), qPrintable(message));
     }
 };
 

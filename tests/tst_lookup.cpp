@@ -6,7 +6,6 @@
 #include "db/Error.h"
 #include "forms/ApplicationSetUp.h"
 #include "forms/Messages.h"
-#include "hostdb/SqliteDriver.h"
 #include "lookup/RowColourDelegate.h"
 #include "lookup/TF_PesquisaGlobal7.h"
 #include "lookup/TF_PesquisaGlobal7Report.h"
@@ -97,11 +96,7 @@ private slots:
     void initTestCase()
     {
         host = std::make_unique<HostFixture>(hostdb::Size::Demo);
-        module = std::make_unique<session::TGlobal_Library>(std::make_shared<hostdb::SqliteDriver>(), host->credentials().rolePassword);
-        module->DBXConnection.setDatabase(host->file());
-        module->DBXConnection.setUserName(host->credentials().user);
-        module->DBXConnection.setPassword(host->credentials().password);
-        module->DBXConnection.setParam("DEFAULT COMPANY", "1");
+        module = host->module();
         session::Global_Library = module.get();
         picker = std::make_unique<TF_PesquisaGlobal7Report>();
         single = std::make_unique<TF_PesquisaGlobal7>();

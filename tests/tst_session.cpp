@@ -4,10 +4,14 @@
 #include "db/DataSet.h"
 #include "db/Error.h"
 #include "db/Query.h"
+#include "hostdb/HostDatabase.h"
 #include "hostdb/SqliteDriver.h"
+#include "session/InstallationSettings.h"
+#include "session/LogoDecoding.h"
 #include "session/SharedRoutines.h"
 #include "session/TGlobal_Library.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace session;
@@ -26,10 +30,7 @@ private slots:
 
     void init()
     {
-        module = std::make_unique<TGlobal_Library>(std::make_shared<hostdb::SqliteDriver>(), host->credentials().rolePassword);
-        module->DBXConnection.setDatabase(host->file());
-        module->DBXConnection.setUserName(host->credentials().user);
-        module->DBXConnection.setPassword(host->credentials().password);
+        module = host->module();
         Global_Library = module.get();
     }
     void cleanup()
@@ -60,6 +61,7 @@ private slots:
         QFETCH(QString, expected);
         QLocale::setDefault(QLocale(locale));
         if (present) module->DBXConnection.setParam("DEFAULT COMPANY", text);
+        else module->DBXConnection.removeParam("DEFAULT COMPANY");
         module->DBXConnection.open();
         QLocale::setDefault(QLocale::c());
         QCOMPARE(company(), expected);
@@ -68,18 +70,16 @@ private slots:
 
     void aWrongRolePasswordStopsAtTheRole()
     {
-        TGlobal_Library wrong(std::make_shared<hostdb::SqliteDriver>(), "not the role password");
-        wrong.DBXConnection.setDatabase(host->file());
-        wrong.DBXConnection.setUserName(host->credentials().user);
-        wrong.DBXConnection.setPassword(host->credentials().password);
+        const auto wrong = host->module(1, "not the role password");
         try {
-            wrong.DBXConnection.open();
+            wrong->DBXConnection.open();
             QFAIL("connected");
         } catch (const db::Error &e) {
             QVERIFY2(e.message().startsWith("ORA-01979"), qPrintable(e.message()));
             QVERIFY(!e.message().contains("not the role password"));
+            QVERIFY(!e.message().contains("não está configurada")); // configured, only wrong
         }
-        QVERIFY(!wrong.DBXConnection.isOpen());
+        QVERIFY(!wrong->DBXConnection.isOpen());
     }
 
     void setEmpresaLastsUntilTheNextConnect()
@@ -118,6 +118,7 @@ private slots:
         QTest::newRow("date") << QVariant(QDate(2026, 12, 15)) << "DATA" << "15/12/2026";
         QTest::newRow("date-time") << QVariant(QDateTime(QDate(2026, 12, 15), QTime(8, 5))) << "DATA" << "15/12/2026 08:05:00";
         QTest::newRow("text") << QVariant(QString(" UE")) << "CARACTER" << " UE";
+        QTest::newRow("8-bit text") << QVariant(QByteArray("P\xc3\xa3o")) << "CARACTER" << "Pão"; // the code page is UTF-8 here
     }
     void stagedValuesLandInTheirColumn()
     {
@@ -145,7 +146,6 @@ private slots:
         QTest::newRow("8-bit signed") << QVariant::fromValue<qint8>(1);
         QTest::newRow("64-bit") << QVariant(qint64(1));
         QTest::newRow("32-bit unsigned") << QVariant(1u);
-        QTest::newRow("bytes") << QVariant(QByteArray("x"));
     }
     void refusedKindsReachNoDatabase()
     {
@@ -188,6 +188,104 @@ private slots:
         host->exec("UPDATE \"NIVRA_FIS.EMPRESA\" SET LOGOTIPO = NULL WHERE CODIGO_EMPRESA = 3");
         module->DBXConnection.setPassword("wrong");
         QVERIFY(LogotipoEmpresa().isNull()); // the connect fails: nothing, no error
+    }
+
+    void truncatedLogosGiveNoPicture_data()
+    {
+        const QByteArray bmp = hostdb::demoLogoBmp();
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<bool>("picture");
+        QTest::newRow("whole, bare") << bmp << true;
+        QTest::newRow("whole, with the graphic header") << hostdb::withGraphicHeader(bmp) << true;
+        QTest::newRow("one byte short") << bmp.chopped(1) << false;
+        QTest::newRow("half the pixels") << bmp.left(bmp.size() / 2) << false;
+        QTest::newRow("headers only") << bmp.left(54) << false;
+        QTest::newRow("one byte short, with the graphic header") << hostdb::withGraphicHeader(bmp.chopped(1)) << false;
+        QTest::newRow("cut after the graphic header was made") << hostdb::withGraphicHeader(bmp).chopped(100) << false;
+        QTest::newRow("not a bitmap") << QByteArray("GIF89a....") << false;
+    }
+    void truncatedLogosGiveNoPicture()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(bool, picture);
+        const QImage image = decodeLogo(value);
+        QCOMPARE(!image.isNull(), picture);
+        if (picture) QCOMPARE(image.size(), QSize(96, 48));
+    }
+
+    void rolePasswordsAsWritten_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("fromFile");
+        const QStringList passwords{"ab,cd", "ab;cd", "ab\\cd", "ab\"cd", "ab'cd", "a=b=c", "#abc", "50%off", "\"quoted\"",
+                                    "@ByteArray(YWJj)", "pão-de-queijo€", "a;b,c\\d\"e'f=g#h%i"};
+        for (const QString &p : passwords) {
+            QTest::newRow(qPrintable("file: " + p)) << p << true;
+            QTest::newRow(qPrintable("environment: " + p)) << p << false;
+        }
+    }
+    void rolePasswordsAsWritten()
+    {
+        QFETCH(QString, password);
+        QFETCH(bool, fromFile);
+        hostdb::HostDatabase(host->file()).setRolePassword(password);
+        const auto restore = qScopeGuard([&] { hostdb::HostDatabase(host->file()).setRolePassword(host->credentials().rolePassword); });
+        QTemporaryDir dir;
+        const QString file = dir.filePath("phregister.ini");
+        if (fromFile) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(("; installation\r\n[Database]\r\nDriver=embedded\r\nRolePassword=  " + password + "  \r\n").toUtf8());
+        }
+        qputenv("PHREGISTER_SETTINGS", file.toLocal8Bit());
+        if (fromFile) qunsetenv("PHREGISTER_ROLE_PASSWORD");
+        else qputenv("PHREGISTER_ROLE_PASSWORD", password.toUtf8());
+        const InstallationSettings settings = InstallationSettings::load();
+        qunsetenv("PHREGISTER_ROLE_PASSWORD");
+        QCOMPARE(settings.rolePassword, password);
+        TGlobal_Library m(std::make_shared<hostdb::SqliteDriver>(), settings.role());
+        m.DBXConnection.setDatabase(host->file());
+        m.DBXConnection.setUserName(host->credentials().user);
+        m.DBXConnection.setPassword(host->credentials().password);
+        QCOMPARE(scalarText(m.DBXConnection, "SELECT TO_CHAR(0.5) FROM DUAL"), QString(",5"));
+    }
+
+    void aMissingRolePasswordSaysWhere_data()
+    {
+        QTest::addColumn<QString>("content"); // "<none>": no file; "<folder>": a folder in its place
+        QTest::addColumn<QString>("says");
+        QTest::newRow("no file") << "<none>" << "não existe";
+        QTest::newRow("unreadable") << "<folder>" << "não pôde ser lido";
+        QTest::newRow("not an INI file") << "<html>\nsenha do papel\n</html>\n" << "linhas não reconhecidas: 1, 2, 3";
+        QTest::newRow("empty value") << "[Database]\nRolePassword=   \n" << "não tem RolePassword preenchido";
+        QTest::newRow("another section") << "[Report]\nRolePassword=x\n" << "não tem RolePassword preenchido";
+    }
+    void aMissingRolePasswordSaysWhere()
+    {
+        QFETCH(QString, content);
+        QFETCH(QString, says);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("phregister.ini");
+        if (content == "<folder>") {
+            QVERIFY(QDir().mkpath(file));
+        } else if (content != "<none>") {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content.toUtf8());
+        }
+        qputenv("PHREGISTER_SETTINGS", file.toLocal8Bit());
+        qputenv("PHREGISTER_ROLE_PASSWORD", "");
+        const InstallationSettings settings = InstallationSettings::load();
+        qunsetenv("PHREGISTER_ROLE_PASSWORD");
+        TGlobal_Library m(std::make_shared<hostdb::SqliteDriver>(), settings.role());
+        m.DBXConnection.setDatabase(host->file());
+        m.DBXConnection.setUserName(host->credentials().user);
+        m.DBXConnection.setPassword(host->credentials().password);
+        const QString message = errorOf([&] { m.DBXConnection.open(); });
+        QVERIFY2(message.startsWith("ORA-01979"), qPrintable(message));
+        QVERIFY2(message.contains("A senha do papel NIVRA_USER não está configurada"), qPrintable(message));
+        QVERIFY2(message.contains(QDir::toNativeSeparators(file)) && message.contains(says), qPrintable(message));
+        QVERIFY2(message.contains("PHREGISTER_ROLE_PASSWORD"), qPrintable(message));
     }
 
     void serverClock()

@@ -44,8 +44,16 @@ QVector<SqlToken> tokenizeSql(const QString &sql)
             }
             push(SqlToken::String, start, i);
         } else if (c == u'"') {
-            const int end = sql.indexOf(u'"', i + 1);
-            i = end < 0 ? n : end + 1;
+            // A doubled quote inside stands for one quote.
+            ++i;
+            while (i < n) {
+                if (sql[i] == u'"') {
+                    if (i + 1 < n && sql[i + 1] == u'"') { i += 2; continue; }
+                    ++i;
+                    break;
+                }
+                ++i;
+            }
             push(SqlToken::QuotedIdent, start, i);
         } else if (isIdentStart(c)) {
             while (i < n && isIdentChar(sql[i])) ++i;

@@ -495,7 +495,8 @@ RewrittenStatement Rewriter::rewrite(const QString &oracleSql) const
         }
         rest = rest.trimmed();
         if (rest.endsWith(u';')) rest.chop(1);
-        if (rest.size() >= 2 && rest.startsWith(u'"') && rest.endsWith(u'"')) rest = rest.mid(1, rest.size() - 2);
+        if (rest.size() >= 2 && rest.startsWith(u'"') && rest.endsWith(u'"'))
+            rest = rest.mid(1, rest.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\""));
         out.rolePassword = rest;
         return out;
     }

@@ -1,6 +1,7 @@
 // Load, release and the C boundary.
 #include "Library.h"
 
+#include "DriverChoice.h"
 #include "SelfReference.h"
 #include "db/Error.h"
 #include "forms/ApplicationSetUp.h"
@@ -45,7 +46,8 @@ void releaseModule() { destroy(session::Global_Library); }
 void load()
 {
     session::ShortDateFormat() = QStringLiteral("dd/MM/yyyy");
-    session::Global_Library = new session::TGlobal_Library(session::InstallationSettings::load());
+    const session::InstallationSettings settings = session::InstallationSettings::load();
+    session::Global_Library = new session::TGlobal_Library(makeDriver(settings.driver), settings.role());
 }
 
 session::TGlobal_Library &module()

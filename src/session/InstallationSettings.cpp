@@ -1,15 +1,48 @@
 // Installation settings from the INI file and the environment.
 #include "InstallationSettings.h"
 
-#include "db/Error.h"
-#include "db/QtSqlDriver.h"
-#include "hostdb/SqliteDriver.h"
-
 #include <QDir>
-#include <QSettings>
+#include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
+#include <QStringDecoder>
 
 namespace session {
+
+namespace {
+
+QString defaultDiagnosticFolder()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("c:\\temp\\tevrin\\");
+#else
+    return QDir::tempPath() + QStringLiteral("/tevrin/");
+#endif
+}
+
+QString decoded(const QByteArray &bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(bytes);
+    return utf8.hasError() ? QString::fromLocal8Bit(bytes) : text;
+}
+
+// Blanks around a name or a value: spaces and tabs.
+QString trimmedBlanks(const QString &s)
+{
+    int from = 0, to = int(s.size());
+    while (from < to && (s[from] == u' ' || s[from] == u'\t')) ++from;
+    while (to > from && (s[to - 1] == u' ' || s[to - 1] == u'\t')) --to;
+    return s.mid(from, to - from);
+}
+
+void overriddenBy(const char *variable, QString &field)
+{
+    const QString value = qEnvironmentVariable(variable);
+    if (!value.isEmpty()) field = value;
+}
+
+} // namespace
 
 QString InstallationSettings::settingsFile()
 {
@@ -18,49 +51,76 @@ QString InstallationSettings::settingsFile()
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/phregister/phregister.ini");
 }
 
-InstallationSettings InstallationSettings::load()
+InstallationSettings InstallationSettings::parse(const QByteArray &bytes)
 {
     InstallationSettings s;
-#ifdef Q_OS_WIN
-    s.diagnosticFolder = QStringLiteral("c:\\temp\\tevrin\\");
-#else
-    s.diagnosticFolder = QDir::tempPath() + QStringLiteral("/tevrin/");
-#endif
-    QSettings file(settingsFile(), QSettings::IniFormat);
-    s.rolePassword = file.value(QStringLiteral("Database/RolePassword")).toString();
-    s.driver = file.value(QStringLiteral("Database/Driver"), s.driver).toString();
-    s.diagnosticFolder = file.value(QStringLiteral("Report/DiagnosticFolder"), s.diagnosticFolder).toString();
-    auto overrideWith = [](const char *name, QString &field) {
-        if (qEnvironmentVariableIsSet(name)) field = qEnvironmentVariable(name);
-    };
-    overrideWith("PHREGISTER_ROLE_PASSWORD", s.rolePassword);
-    overrideWith("PHREGISTER_DRIVER", s.driver);
-    overrideWith("PHREGISTER_DIAGNOSTIC_FOLDER", s.diagnosticFolder);
+    s.diagnosticFolder = defaultDiagnosticFolder();
+    QString text = decoded(bytes);
+    if (text.startsWith(QChar(0xfeff))) text.remove(0, 1);
+    QString section;
+    const QStringList lines = text.split(u'\n');
+    for (int i = 0; i < lines.size(); ++i) {
+        QString line = lines[i];
+        if (line.endsWith(u'\r')) line.chop(1);
+        const QString bare = trimmedBlanks(line);
+        if (bare.isEmpty() || bare.startsWith(u';') || bare.startsWith(u'#')) continue;
+        if (bare.startsWith(u'[') && bare.endsWith(u']')) {
+            section = trimmedBlanks(bare.mid(1, bare.size() - 2));
+            continue;
+        }
+        const int eq = int(line.indexOf(u'='));
+        if (eq < 0) {
+            s.ignoredLines << i + 1;
+            continue;
+        }
+        const QString name = section + u'/' + trimmedBlanks(line.left(eq));
+        const QString value = trimmedBlanks(line.mid(eq + 1));
+        auto is = [&](const char *key) { return name.compare(QLatin1String(key), Qt::CaseInsensitive) == 0; };
+        if (is("Database/RolePassword")) s.rolePassword = value;
+        else if (is("Database/Driver")) s.driver = value;
+        else if (is("Report/DiagnosticFolder")) s.diagnosticFolder = value;
+    }
     return s;
 }
 
-namespace {
-// The driver of settings that name none this library has: every connect reports it.
-class UnavailableDriver : public db::Driver
+InstallationSettings InstallationSettings::load()
 {
-public:
-    explicit UnavailableDriver(QString name) : m_name(std::move(name)) {}
-    QString name() const override { return m_name; }
-    std::unique_ptr<db::Session> connect(const db::ConnectParams &) override
-    {
-        throw db::Error(QStringLiteral("Unknown database driver in the installation settings: %1").arg(m_name));
+    const QString file = settingsFile();
+    QFile f(file);
+    InstallationSettings s;
+    if (!QFileInfo::exists(file)) {
+        s = parse({});
+        s.fileProblem = QStringLiteral("não existe");
+    } else if (!f.open(QIODevice::ReadOnly)) {
+        s = parse({});
+        s.fileProblem = QStringLiteral("não pôde ser lido (%1)").arg(f.errorString());
+    } else {
+        s = parse(f.readAll());
     }
+    s.file = file;
+    overriddenBy("PHREGISTER_ROLE_PASSWORD", s.rolePassword);
+    overriddenBy("PHREGISTER_DRIVER", s.driver);
+    overriddenBy("PHREGISTER_DIAGNOSTIC_FOLDER", s.diagnosticFolder);
+    return s;
+}
 
-private:
-    QString m_name;
-};
-} // namespace
-
-std::shared_ptr<db::Driver> InstallationSettings::makeDriver() const
+RoleSetting InstallationSettings::role() const
 {
-    if (driver.compare(QLatin1String("embedded"), Qt::CaseInsensitive) == 0) return std::make_shared<hostdb::SqliteDriver>();
-    if (driver == QLatin1String("QOCI") || driver == QLatin1String("QODBC")) return std::make_shared<db::QtSqlDriver>(driver);
-    return std::make_shared<UnavailableDriver>(driver);
+    RoleSetting role{rolePassword, {}};
+    if (!rolePassword.isEmpty()) return role;
+    QString fileState;
+    if (!fileProblem.isEmpty()) fileState = QStringLiteral("o arquivo de configuração %1 %2").arg(QDir::toNativeSeparators(file), fileProblem);
+    else fileState = QStringLiteral("o arquivo de configuração %1 não tem RolePassword preenchido na seção [Database]")
+                         .arg(QDir::toNativeSeparators(file));
+    if (!ignoredLines.isEmpty()) {
+        QStringList numbers;
+        for (int n : ignoredLines) numbers << QString::number(n);
+        fileState += QStringLiteral(" (linhas não reconhecidas: %1)").arg(numbers.join(QStringLiteral(", ")));
+    }
+    role.absence = QStringLiteral("A senha do papel NIVRA_USER não está configurada: %1, e a variável "
+                                  "PHREGISTER_ROLE_PASSWORD não está definida ou está vazia.")
+                       .arg(fileState);
+    return role;
 }
 
 } // namespace session

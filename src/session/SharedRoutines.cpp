@@ -1,6 +1,7 @@
 // Shared database routines on Global_Library's connection.
 #include "SharedRoutines.h"
 
+#include "LogoDecoding.h"
 #include "TGlobal_Library.h"
 #include "db/DataSet.h"
 #include "db/Error.h"
@@ -13,18 +14,6 @@ QDateTime DataHoraServidor()
     db::Query q(Global_Library->DBXConnection);
     q.setSql(QStringLiteral("SELECT SYSDATE \"Data\" FROM DUAL"));
     return q.open()->value(QStringLiteral("Data")).toDateTime();
-}
-
-QImage decodeLogo(const QByteArray &value)
-{
-    QByteArray bmp = value;
-    if (value.size() >= 8) {
-        const auto byte = [&](int i) { return quint32(quint8(value[i])); };
-        const bool header = byte(0) == 1 && byte(1) == 0 && byte(2) == 0 && byte(3) == 1
-                         && (byte(4) | byte(5) << 8 | byte(6) << 16 | byte(7) << 24) == quint32(value.size() - 8);
-        if (header) bmp = value.mid(8);
-    }
-    return QImage::fromData(bmp, "BMP");
 }
 
 QImage LogotipoEmpresa()
@@ -73,6 +62,10 @@ void InsereClausulaIn(int chave, const QVariant &dados)
     case QMetaType::QString:
         column = QStringLiteral("CARACTER ) ");
         value = db::BoundValue::text(dados.toString());
+        break;
+    case QMetaType::QByteArray: // an 8-bit string, in the system's code page
+        column = QStringLiteral("CARACTER ) ");
+        value = db::BoundValue::text(QString::fromLocal8Bit(dados.toByteArray()));
         break;
     default: throw db::Error(QStringLiteral("Tipo de dado inválido!"));
     }

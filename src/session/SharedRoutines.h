@@ -12,10 +12,8 @@ namespace session {
 QDateTime DataHoraServidor();
 // The session company's logo; a null image when there is no row, no logo, or anything fails.
 QImage LogotipoEmpresa();
-// A logo value as a picture: the 8-byte graphic header is skipped when present.
-QImage decodeLogo(const QByteArray &value);
 void ApagaClausulaIn(int chave);
-// Numbers go to NUMERO, dates to DATA, texts to CARACTER; any other kind (null included) raises
+// Numbers go to NUMERO, dates to DATA, texts (16- or 8-bit) to CARACTER; any other kind (null included) raises
 // "Tipo de dado inválido!" before anything reaches the database.
 void InsereClausulaIn(int chave, const QVariant &dados);
 

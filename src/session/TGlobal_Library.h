@@ -2,7 +2,7 @@
 // the session set-up after every connect (role, NLS parameters, company) and the company switch.
 #pragma once
 
-#include "InstallationSettings.h"
+#include "SessionSetUp.h"
 #include "db/Connection.h"
 
 namespace session {
@@ -10,9 +10,7 @@ namespace session {
 class TGlobal_Library
 {
 public:
-    explicit TGlobal_Library(const InstallationSettings &settings);
-    // A module on a given driver and role password (tests, embedded hosts).
-    TGlobal_Library(std::shared_ptr<db::Driver> driver, QString rolePassword);
+    TGlobal_Library(std::shared_ptr<db::Driver> driver, RoleSetting role);
 
     db::Connection DBXConnection;
 
@@ -24,7 +22,7 @@ public:
     void DBXConnectionAfterConnect(db::Connection &connection);
 
 private:
-    QString m_rolePassword;
+    RoleSetting m_role;
 };
 
 // The one instance, created at load and destroyed by LibExit.

@@ -4,8 +4,8 @@
 #include "db/DataSet.h"
 #include "db/Error.h"
 #include "db/Query.h"
-#include "hostdb/SessionSetUp.h"
 #include "hostdb/SqliteDriver.h"
+#include "library/SessionConnection.h"
 
 #include <QUuid>
 
@@ -24,7 +24,21 @@ HostFixture::HostFixture(hostdb::Size size, const QDate &day) : m_day(day)
 
 std::unique_ptr<db::Connection> HostFixture::connection(double company) const
 {
-    return hostdb::openPreparedConnection(m_file, m_credentials, company);
+    return library::sessionConnection(std::make_shared<hostdb::SqliteDriver>(),
+                                      {m_file, m_credentials.user, m_credentials.password, QString::number(company),
+                                       {m_credentials.rolePassword, {}}});
+}
+
+std::unique_ptr<session::TGlobal_Library> HostFixture::module(double company, const QString &rolePassword) const
+{
+    auto m = std::make_unique<session::TGlobal_Library>(
+        std::make_shared<hostdb::SqliteDriver>(),
+        session::RoleSetting{rolePassword.isEmpty() ? m_credentials.rolePassword : rolePassword, {}});
+    m->DBXConnection.setDatabase(m_file);
+    m->DBXConnection.setUserName(m_credentials.user);
+    m->DBXConnection.setPassword(m_credentials.password);
+    m->DBXConnection.setParam(QStringLiteral("DEFAULT COMPANY"), QString::number(company));
+    return m;
 }
 
 std::unique_ptr<db::Connection> HostFixture::bareConnection() const

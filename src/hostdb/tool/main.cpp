@@ -6,8 +6,8 @@
 // HOSTDB_PASSWORD and HOSTDB_ROLE_PASSWORD; nothing has a built-in value.
 #include "hostdb/Generator.h"
 #include "hostdb/Schema.h"
-#include "hostdb/SessionSetUp.h"
 #include "hostdb/SqliteDriver.h"
+#include "library/SessionConnection.h"
 #include "db/Connection.h"
 #include "db/DataSet.h"
 #include "db/Error.h"
@@ -47,9 +47,11 @@ hostdb::Credentials credentials(const QCommandLineParser &p)
     return c;
 }
 
-std::unique_ptr<db::Connection> connect(const QString &file, const hostdb::Credentials &c, double company)
+// A connection prepared as the library prepares its sessions (role, NLS parameters, company).
+std::unique_ptr<db::Connection> connect(const QString &file, const hostdb::Credentials &c, const QString &company)
 {
-    auto connection = hostdb::openPreparedConnection(file, c, company);
+    auto connection = library::sessionConnection(std::make_shared<hostdb::SqliteDriver>(),
+                                                 {file, c.user, c.password, company, {c.rolePassword, {}}});
     connection->open();
     return connection;
 }
@@ -96,7 +98,7 @@ int run(const QStringList &args)
         return 0;
     }
     if (command == QLatin1String("sql") && pos.size() == 3) {
-        auto connection = connect(pos[1], credentials(p), p.value("company").toDouble());
+        auto connection = connect(pos[1], credentials(p), p.value("company"));
         db::Query q(*connection);
         q.setSql(pos[2]);
         const QString first = pos[2].trimmed().section(u' ', 0, 0).toUpper();
@@ -109,7 +111,7 @@ int run(const QStringList &args)
         return 0;
     }
     if (command == QLatin1String("info") && pos.size() == 2) {
-        auto connection = connect(pos[1], credentials(p), p.value("company").toDouble());
+        auto connection = connect(pos[1], credentials(p), p.value("company"));
         out() << "Host database " << pos[1] << "\n";
         for (const hostdb::TableDef &t : hostdb::hostTables()) {
             if (t.sessionPrivate) continue;

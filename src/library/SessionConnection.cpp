@@ -1,0 +1,17 @@
+// Connections prepared as the library's own.
+#include "SessionConnection.h"
+
+namespace library {
+
+std::unique_ptr<db::Connection> sessionConnection(std::shared_ptr<db::Driver> driver, const SessionCredentials &credentials)
+{
+    auto connection = std::make_unique<db::Connection>(std::move(driver));
+    connection->setDatabase(credentials.database);
+    connection->setUserName(credentials.userName);
+    connection->setPassword(credentials.password);
+    if (!credentials.company.isEmpty()) connection->setParam(QStringLiteral("DEFAULT COMPANY"), credentials.company);
+    session::prepareSessions(*connection, credentials.role);
+    return connection;
+}
+
+} // namespace library

@@ -2,9 +2,9 @@
 // header with the parameter frame, a chamber header, a two-column detail sub-report of about 8,000
 // rows, page footer with signature lines and "Página N de M"), generated, then written to PDF.
 // Prints items per second, pages per second and peak memory, each on its own line.
-#include "db/DataSet.h"
 #include "report/Generator.h"
 #include "report/Renderer.h"
+#include "report/TableSource.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -21,19 +21,13 @@ int main(int argc, char **argv)
     const int rows = argc > 1 ? QString(argv[1]).toInt() : 8000;
     QTextStream out(stdout);
 
-    db::DataSet master;
-    master.setData({{"ID", db::FieldType::Int32, 0}, {"DESCRICAO_CAMARA", db::FieldType::String, 83}}, {{1, "1 - Câmara Fria 01"}});
+    TableSource master({"ID", "DESCRICAO_CAMARA"}, {{1, "1 - Câmara Fria 01"}});
     QVector<QVector<QVariant>> data;
     QRandomGenerator rng(7);
     for (int i = 0; i < rows; ++i)
         data.push_back({1 + i / 300, i / 2 + 1, QString(QChar(u'A' + i % 2)), "UE", QString::number(105000000 + i),
                         5.4 + rng.generateDouble() * 1.2, "UE, CHINA, HILTON", i % 5 ? QString() : QStringLiteral("12, 15")});
-    db::DataSet items;
-    items.setData({{"LOTE", db::FieldType::Int32, 0}, {"SEQUENCIAL", db::FieldType::Int32, 0}, {"BANDA", db::FieldType::String, 1},
-                   {"PROCEDENCIA", db::FieldType::String, 5}, {"NUMERO_DIA", db::FieldType::String, 20},
-                   {"VALOR_PH", db::FieldType::Double, 0}, {"STATUS", db::FieldType::String, 100},
-                   {"ANOMALIAS", db::FieldType::String, 40}},
-                  data);
+    TableSource items({"LOTE", "SEQUENCIAL", "BANDA", "PROCEDENCIA", "NUMERO_DIA", "VALOR_PH", "STATUS", "ANOMALIAS"}, data);
 
     Report r;
     r.pipeline = &master;
@@ -51,7 +45,7 @@ int main(int argc, char **argv)
     chamber.add(dbText("camara", {17.5, 0.5, 79.4, 4}, "DESCRICAO_CAMARA", {"Arial", 9, true}));
     Band &detail = r.band(Band::Detail, 3.7);
     detail.stretch = true;
-    Element &sub = detail.add(subReport("ppSubReport3", {0, 0, 144.7, 3.7}));
+    SubReportElement &sub = detail.add(subReport("ppSubReport3", {0, 0, 144.7, 3.7}));
     ReportDef &table = *sub.child;
     table.pipeline = &items;
     table.columns = 2;
@@ -67,13 +61,13 @@ int main(int argc, char **argv)
         columnHeader.add(shape(QString("h%1").arg(c.field), {c.from, 0, c.to - c.from, 7.1}));
         columnHeader.add(label(QString("c%1").arg(c.field), {c.from, 3.7, c.to - c.from, 3.2}, c.caption, {"Arial", 7, true}, c.align));
         row.add(shape(QString("s%1").arg(c.field), {c.from, 0, c.to - c.from, 3.2}));
-        Element &t = row.add(dbText(QString("t%1").arg(c.field), {c.from + 0.3, 0, c.to - c.from - 0.6, 3.2}, c.field, {"Arial", 6}, c.align));
+        TextElement &t = row.add(dbText(QString("t%1").arg(c.field), {c.from + 0.3, 0, c.to - c.from - 0.6, 3.2}, c.field, {"Arial", 6}, c.align));
         if (QString(c.field) == "VALOR_PH") t.displayFormat = "#,0.00;-#,0.00";
     }
     Band &footer = r.band(Band::PageFooter, 22.5);
     for (double x : {3.4, 112.7, 224.6}) footer.add(line("assinatura", {x, 13.0}, {x + 58.7, 13.0}));
     footer.add(label("usuario", {104.5, 19.3, 60, 3.5}, "Usuario: QUALIDADE"));
-    footer.add(systemVariable("pagina", {250, 19.3, 34, 3.5}, Element::SysVar::PageNofM, {}, Align::Right));
+    footer.add(systemVariable("pagina", {250, 19.3, 34, 3.5}, TextElement::SysVar::PageNofM, "Página %1 de %2", {}, Align::Right));
 
     QElapsedTimer timer;
     timer.start();

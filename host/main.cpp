@@ -5,6 +5,8 @@
 // With --server, the password is read from the environment variable that --password-env names
 // (HOSTDB_PASSWORD by default), never from the command line. --answer-messages answers the
 // library's message boxes with OK and copies their text to the error output (exit code 1 then).
+#include "library/Exports.h"
+
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFile>
@@ -15,10 +17,6 @@
 #include <cstdint>
 
 namespace {
-
-using DBSyncXEFn = void (*)(std::intptr_t, std::intptr_t, const char *);
-using SetEmpresaFn = void (*)(double);
-using LibExitFn = void (*)();
 
 QTextStream &err()
 {
@@ -75,9 +73,9 @@ int main(int argc, char **argv)
         err() << "ph-host: " << library.errorString() << Qt::endl;
         return 2;
     }
-    auto dbSync = reinterpret_cast<DBSyncXEFn>(library.resolve("DBSyncXE"));
-    auto setEmpresa = reinterpret_cast<SetEmpresaFn>(library.resolve("SetEmpresa"));
-    auto libExit = reinterpret_cast<LibExitFn>(library.resolve("LibExit"));
+    auto dbSync = reinterpret_cast<DBSyncXEProc>(library.resolve("DBSyncXE"));
+    auto setEmpresa = reinterpret_cast<SetEmpresaProc>(library.resolve("SetEmpresa"));
+    auto libExit = reinterpret_cast<LibExitProc>(library.resolve("LibExit"));
     if (!dbSync || !setEmpresa || !libExit) {
         err() << "ph-host: the library lacks an export" << Qt::endl;
         return 2;

@@ -1,25 +1,24 @@
 // The library through its exports, loaded by file name as a host loads it: connect, switch company
 // and release with no window ever opened; errors become message boxes and the export returns.
 #include "HostFixture.h"
+#include "library/Exports.h"
 
 #include <QApplication>
 #include <QLibrary>
 #include <QMessageBox>
+#include <QProcess>
 #include <QTimer>
 #include <QtTest>
 
-using DBSyncXEFn = void (*)(std::intptr_t, std::intptr_t, const char *);
-using SetEmpresaFn = void (*)(double);
-using LibExitFn = void (*)();
 
 class TestExports : public QObject
 {
     Q_OBJECT
     std::unique_ptr<HostFixture> host;
     QLibrary library{PHREGISTER_LIBRARY};
-    DBSyncXEFn dbSync = nullptr;
-    SetEmpresaFn setEmpresa = nullptr;
-    LibExitFn libExit = nullptr;
+    DBSyncXEProc dbSync = nullptr;
+    SetEmpresaProc setEmpresa = nullptr;
+    LibExitProc libExit = nullptr;
 
     QByteArray settings(const QString &server, const QString &password, const QString &lineEnd = "\r\n") const
     {
@@ -49,9 +48,9 @@ class TestExports : public QObject
     void loadLibrary()
     {
         QVERIFY2(library.load(), qPrintable(library.errorString()));
-        dbSync = reinterpret_cast<DBSyncXEFn>(library.resolve("DBSyncXE"));
-        setEmpresa = reinterpret_cast<SetEmpresaFn>(library.resolve("SetEmpresa"));
-        libExit = reinterpret_cast<LibExitFn>(library.resolve("LibExit"));
+        dbSync = reinterpret_cast<DBSyncXEProc>(library.resolve("DBSyncXE"));
+        setEmpresa = reinterpret_cast<SetEmpresaProc>(library.resolve("SetEmpresa"));
+        libExit = reinterpret_cast<LibExitProc>(library.resolve("LibExit"));
         QVERIFY(dbSync && setEmpresa && libExit);
     }
 
@@ -79,8 +78,12 @@ private slots:
 
     void onlyTheseExports()
     {
-        QVERIFY(!library.resolve("Ex_F_RMapaRegistroPHV6"));
-        QVERIFY(!library.resolve("load"));
+        QProcess nm;
+        nm.start("nm", {"-D", "--defined-only", "--format=just-symbols", PHREGISTER_LIBRARY});
+        QVERIFY(nm.waitForFinished(30000));
+        QStringList symbols = QString::fromLocal8Bit(nm.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        symbols.sort();
+        QCOMPARE(symbols, QStringList({"DBSyncXE", "LibExit", "SetEmpresa"}));
     }
 
     void connectSwitchCompanyAndRelease_data()

@@ -96,10 +96,10 @@ private slots:
             if (nested++) return;
             QEventLoop loop;
             QTimer::singleShot(0, &w, [&] {
+                const auto quit = qScopeGuard([&] { loop.quit(); });
                 QVERIFY(w.BotaoClicado);
                 w.B_Imprime->click();
                 w.B_Visualiza->click();
-                loop.quit();
             });
             loop.exec();
         };

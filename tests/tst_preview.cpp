@@ -1,13 +1,15 @@
 // The preview window driven as a user would: generation once per showing, navigation keys of the
 // page-number box, zoom items, the status line, Esc, and a generation error.
 #include "WidgetChecks.h"
-#include "db/DataSet.h"
 #include "forms/ApplicationSetUp.h"
 #include "forms/Messages.h"
 #include "forms/TCF_Preview7.h"
+#include "report/Model.h"
+#include "report/TableSource.h"
 #include "report/Viewer.h"
 
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -27,7 +29,7 @@ using namespace forms;
 class TestPreview : public QObject
 {
     Q_OBJECT
-    db::DataSet rows;
+    report::TableSource rows;
     report::Report report;
     int generations = 0;
     bool failing = false;
@@ -46,12 +48,11 @@ class TestPreview : public QObject
 private slots:
     void initTestCase()
     {
-        QVector<QVector<QVariant>> data;
-        for (int i = 0; i < 120; ++i) data.push_back({i});
-        rows.setData({{"N", db::FieldType::Int32, 0}}, data);
+        rows.reset({"N"});
+        for (int i = 0; i < 120; ++i) rows.append({i});
         report.pipeline = &rows;
         report.band(report::Band::Detail, 5).add(report::dbText("n", {0, 0, 20, 4}, "N"));
-        report.beforePrint = [this] {
+        report.beforePrint = [this](const report::PrintState &) {
             ++generations;
             if (failing) throw std::runtime_error("ORA-00942: table or view does not exist");
         };
@@ -160,6 +161,33 @@ private slots:
         info.waitForFinished(30000);
         const QByteArray out = info.readAllStandardOutput() + info.readAllStandardError();
         QVERIFY2(out.contains("Pages:           2"), out.constData());
+    }
+
+    void savesAPdfThroughTheEnginesDevice()
+    {
+        TCF_Preview7 preview;
+        QTemporaryDir dir;
+        const QString file = dir.filePath("registro.pdf");
+        execute(preview, [&] {
+            QTimer::singleShot(0, &preview, [&] {
+                auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                const auto closing = qScopeGuard([dialog] {
+                    if (dialog->isVisible()) dialog->reject();
+                });
+                QVERIFY2(dialog->selectedFiles().value(0).endsWith("/Report.pdf"), qPrintable(dialog->selectedFiles().value(0)));
+                dialog->selectFile(file);
+                QMetaObject::invokeMethod(dialog, "accept");
+            });
+            QTest::keyClick(&preview, Qt::Key_S, Qt::ControlModifier);
+        });
+        QVERIFY(shown.isEmpty());
+        QProcess info;
+        info.start("pdfinfo", {file});
+        info.waitForFinished(30000);
+        const QByteArray out = info.readAllStandardOutput() + info.readAllStandardError();
+        QVERIFY2(out.contains("Producer:        phregister"), out.constData()); // the engine's own device wrote it
+        QVERIFY2(out.contains("Pages:           4"), out.constData());
     }
 
     void escCloses()

@@ -1,8 +1,8 @@
-// The report engine on small reports of its own over in-memory data sets, checked on the generated
+// The report engine on small reports of its own over in-memory sources, checked on the generated
 // documents and on a real PDF.
-#include "db/DataSet.h"
 #include "report/Generator.h"
 #include "report/Renderer.h"
+#include "report/TableSource.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -12,13 +12,9 @@ using namespace report;
 
 namespace {
 
-std::unique_ptr<db::DataSet> table(const QStringList &names, const QVector<QVector<QVariant>> &rows)
+std::unique_ptr<TableSource> table(const QStringList &names, const QVector<QVector<QVariant>> &rows)
 {
-    auto ds = std::make_unique<db::DataSet>();
-    QVector<db::DataSet::Field> fields;
-    for (const QString &n : names) fields.push_back({n, db::FieldType::Unknown, 0});
-    ds->setData(fields, rows);
-    return ds;
+    return std::make_unique<TableSource>(names, rows);
 }
 
 // The text items of a page that equal `text`.
@@ -39,15 +35,28 @@ QString pdfText(const QString &file, int page)
 }
 
 // A report with a page header, a page footer with "Página N de M" and a given main pipeline.
-std::unique_ptr<Report> framedReport(db::DataSet *ds)
+std::unique_ptr<Report> framedReport(DataSource *ds)
 {
     auto r = std::make_unique<Report>();
     r->pipeline = ds;
     r->band(Band::PageHeader, 10).add(label("cabecalho", {0, 0, 100, 5}, "Cabeçalho do relatório"));
     Band &footer = r->band(Band::PageFooter, 10);
-    footer.add(systemVariable("pagina", {200, 2, 80, 4}, Element::SysVar::PageNofM, {}, Align::Right));
+    footer.add(systemVariable("pagina", {200, 2, 80, 4}, TextElement::SysVar::PageNofM, "Página %1 de %2", {}, Align::Right));
     return r;
 }
+
+// A source that records every row made current.
+class RecordingSource : public TableSource
+{
+public:
+    using TableSource::TableSource;
+    QList<int> moves;
+    void setCurrentRow(int row) override
+    {
+        moves << row;
+        TableSource::setCurrentRow(row);
+    }
+};
 
 } // namespace
 
@@ -90,7 +99,7 @@ private slots:
         auto r = framedReport(master.get());
         Band &detail = r->band(Band::Detail, 3.7);
         detail.stretch = true;
-        Element &sub = detail.add(subReport("tabela", {0, 0, 144.7, 3.7}));
+        SubReportElement &sub = detail.add(subReport("tabela", {0, 0, 144.7, 3.7}));
         sub.child->pipeline = items.get();
         sub.child->columns = 2;
         sub.child->columnOffset = 142.7;
@@ -125,10 +134,10 @@ private slots:
         detail.stretch = true;
         detail.add(shape("celulaA", {0, 0, 10, 3.2}));
         detail.add(dbText("a", {0, 0, 10, 3.2}, "A"));
-        Element &cell = detail.add(region("regiao", {10, 0, 30, 3.2}));
-        Element &box = cell.add(shape("celula", {0, 0, 30, 3.2}));
+        RegionElement &cell = detail.add(region("regiao", {10, 0, 30, 3.2}));
+        ShapeElement &box = cell.add(shape("celula", {0, 0, 30, 3.2}));
         box.stretchWithBand = true;
-        Element &text = cell.add(dbText("status", {0, 0, 30, 3.2}, "STATUS", {"Arial", 6}, Align::Center));
+        TextElement &text = cell.add(dbText("status", {0, 0, 30, 3.2}, "STATUS", {"Arial", 6}, Align::Center));
         text.wordWrap = true;
         const Document doc = Generator(r).generate();
         const double top1 = textsOn(doc, 0, "1")[0].rect.top(), top2 = textsOn(doc, 0, "2")[0].rect.top(),
@@ -156,10 +165,10 @@ private slots:
         r.pipeline = master.get();
         Band &summary = r.band(Band::Summary, 20);
         summary.stretch = true;
-        Element &first = summary.add(subReport("total", {0, 0, 100, 5}));
+        SubReportElement &first = summary.add(subReport("total", {0, 0, 100, 5}));
         first.child->pipeline = a.get();
         first.child->band(Band::Detail, 4).add(dbText("t", {0, 0, 50, 4}, "T"));
-        Element &second = summary.add(subReport("motivos", {0, 6.1, 100, 5}));
+        SubReportElement &second = summary.add(subReport("motivos", {0, 6.1, 100, 5}));
         second.printBelow = "total";
         second.child->pipeline = b.get();
         second.child->band(Band::Title, 5).add(label("titulo", {0, 0, 60, 5}, "Motivo Desclassificações"));
@@ -178,25 +187,28 @@ private slots:
         auto r = framedReport(ds.get());
         r->twoPass = true;
         r->band(Band::Detail, 5).add(dbText("n", {0, 0, 20, 4}, "N"));
-        Element &signatures = r->pageFooter->add(region("assinaturas", {0, 0, 100, 6}));
+        RegionElement &signatures = r->pageFooter->add(region("assinaturas", {0, 0, 100, 6}));
         signatures.add(label("assinatura", {0, 0, 60, 4}, "Supervisor de Qualidade"));
         bool secondPass = false;
         QStringList seenCounts;
-        r->beforePrint = [&] { secondPass = false; };
-        r->endFirstPass = [&] { secondPass = true; };
-        Report *report = r.get();
-        r->pageFooter->beforePrint = [&](Band &) {
-            signatures.visible = secondPass && report->pageNo == report->pageCount;
-            if (secondPass) seenCounts << QString::number(report->pageCount);
+        r->beforePrint = [&](const PrintState &) { secondPass = false; };
+        r->endFirstPass = [&](const PrintState &) { secondPass = true; };
+        r->pageFooter->beforePrint = [&](Band &, const PrintState &state) {
+            signatures.visible = secondPass && state.pageNo == state.pageCount;
+            if (secondPass) seenCounts << QString::number(state.pageCount);
         };
-        const Document doc = Generator(*r).generate();
-        const int pages = int(doc.pages.size());
-        QVERIFY(pages >= 3);
-        for (int p = 0; p < pages; ++p) {
-            QCOMPARE(textsOn(doc, p, "Supervisor de Qualidade").size(), p + 1 == pages ? 1 : 0);
-            QCOMPARE(textsOn(doc, p, QString("Página %1 de %2").arg(p + 1).arg(pages)).size(), 1);
+        // Generated twice from the same model, as two previews do: the same pages each time.
+        for (int generation = 0; generation < 2; ++generation) {
+            seenCounts.clear();
+            const Document doc = Generator(*r).generate();
+            const int pages = int(doc.pages.size());
+            QVERIFY(pages >= 3);
+            for (int p = 0; p < pages; ++p) {
+                QCOMPARE(textsOn(doc, p, "Supervisor de Qualidade").size(), p + 1 == pages ? 1 : 0);
+                QCOMPARE(textsOn(doc, p, QString("Página %1 de %2").arg(p + 1).arg(pages)).size(), 1);
+            }
+            QCOMPARE(seenCounts, QStringList(pages, QString::number(pages)));
         }
-        QCOMPARE(seenCounts, QStringList(pages, QString::number(pages)));
     }
 
     void eventsRunInOrderAndABandHeightSetInItsEventCounts()
@@ -205,23 +217,26 @@ private slots:
         Report r;
         r.pipeline = ds.get();
         QStringList events;
-        r.beforePrint = [&] { events << "report"; };
+        r.beforePrint = [&](const PrintState &) { events << "report"; };
         Band &header = r.band(Band::PageHeader, 5);
-        header.beforePrint = [&](Band &) { events << "page header"; };
+        header.beforePrint = [&](Band &, const PrintState &) { events << "page header"; };
         Band &gh = r.band(Band::GroupHeader, 21.7);
         r.groups.back().breakField = "G";
         gh.add(label("coleta", {0, 15, 20, 4}, "Data Início Coleta:"));
-        gh.beforePrint = [&](Band &b) {
+        gh.beforePrint = [&](Band &b, const PrintState &) {
             events << "group header";
             b.height = 13.2;
             r.find("coleta")->visible = false;
         };
         Band &detail = r.band(Band::Detail, 4);
         detail.add(dbText("n", {0, 0, 20, 4}, "N"));
-        detail.beforePrint = [&](Band &) { events << "detail"; };
-        r.find("n")->onPrint = [&](Element &e) { events << "print " + ds->value("N").toString(); e.textColor = Qt::red; };
+        detail.beforePrint = [&](Band &, const PrintState &) { events << "detail"; };
+        r.find("n")->onPrint = [&](Element &e, const PrintState &) {
+            events << "print " + ds->value(ds->currentRow(), 1).toString();
+            e.as<TextElement>().textColor = Qt::red;
+        };
         Band &footer = r.band(Band::PageFooter, 5);
-        footer.beforePrint = [&](Band &) { events << "page footer"; };
+        footer.beforePrint = [&](Band &, const PrintState &) { events << "page footer"; };
         const Document doc = Generator(r).generate();
         QCOMPARE(events, QStringList({"report", "page header", "group header", "detail", "print x", "detail", "print y", "page footer"}));
         QCOMPARE(textsOn(doc, 0, "x")[0].rect.top(), 6.35 + 5 + 13.2);
@@ -236,7 +251,7 @@ private slots:
         r.pipeline = ds.get();
         Band &detail = r.band(Band::Detail, 4);
         detail.add(dbText("ph", {0, 0, 20, 4}, "PH")).displayFormat = "#,0.00;-#,0.00";
-        Element &q = detail.add(dbText("q", {20, 0, 20, 4}, "Q"));
+        TextElement &q = detail.add(dbText("q", {20, 0, 20, 4}, "Q"));
         q.blankWhenZero = true;
         detail.add(dbText("d", {40, 0, 40, 4}, "D")).displayFormat = "dd/mm/yyyy hh:nn:ss";
         r.band(Band::Summary, 4).add(sum("soma", {0, 0, 20, 4}, "Q"));
@@ -254,14 +269,14 @@ private slots:
         r.pipeline = filler.get();
         r.band(Band::Detail, 45).add(dbText("n", {0, 0, 20, 4}, "N"));
         Band &summary = r.band(Band::Summary, 5);
-        Element &sub = summary.add(subReport("legenda", {0, 0, 100, 5}));
+        SubReportElement &sub = summary.add(subReport("legenda", {0, 0, 100, 5}));
         sub.keepTogether = true;
         sub.child->pipeline = legend.get();
         sub.child->band(Band::Detail, 4).add(dbText("t", {0, 0, 60, 4}, "T"));
         Band &title = r.band(Band::Title, 20);
-        title.add(label("direita", {100, 0, 5, 4}, "cresce para a direita")).grow = Element::Grow::Right;
-        title.add(label("esquerda", {200, 0, 5, 4}, "cresce para a esquerda", {}, Align::Right)).grow = Element::Grow::Left;
-        Element &logo = title.add(image("logo", {0, 0, 45, 16.4}));
+        title.add(label("direita", {100, 0, 5, 4}, "cresce para a direita")).grow = TextElement::Grow::Right;
+        title.add(label("esquerda", {200, 0, 5, 4}, "cresce para a esquerda", {}, Align::Right)).grow = TextElement::Grow::Left;
+        ImageElement &logo = title.add(image("logo", {0, 0, 45, 16.4}));
         logo.image = QImage(90, 30, QImage::Format_RGB32);
         const Document doc = Generator(r).generate();
         // Three 45 mm rows and a title leave too little room for 30 legend rows: they all move on.
@@ -281,6 +296,89 @@ private slots:
         QCOMPARE(placed.width() / placed.height(), 3.0);               // aspect ratio kept
         QVERIFY(qAbs(placed.center().y() - (6.35 + 8.2)) < 1e-9);     // centred in its box
         QCOMPARE(placed.height(), 15.0);
+    }
+
+    void rowsOfColumnsFillAcrossThenDown()
+    {
+        auto master = table({"ID"}, {{1}});
+        QVector<QVector<QVariant>> lots;
+        for (int i = 1; i <= 9; ++i) lots.push_back({i * 10});
+        auto lotSource = table({"LOTE"}, lots);
+        Report r;
+        r.pipeline = master.get();
+        SubReportElement &sub = r.band(Band::Detail, 5).add(subReport("lotes", {100, 2, 47.9, 4.8}));
+        sub.child->pipeline = lotSource.get();
+        sub.child->columns = 7;
+        sub.child->columnOffset = 5.588;
+        sub.child->traversal = ReportDef::Traversal::AcrossThenDown;
+        sub.child->band(Band::Detail, 4.8).add(dbText("lote", {3.81, 0, 5.588, 4}, "LOTE", {"Arial", 7}, Align::Right));
+        const Document doc = Generator(r).generate();
+        const double top = textsOn(doc, 0, "10")[0].rect.top();
+        for (int i = 1; i <= 7; ++i) {
+            const TextItem t = textsOn(doc, 0, QString::number(i * 10))[0];
+            QCOMPARE(t.rect.top(), top);
+            QVERIFY(qAbs(t.rect.left() - (6.35 + 100 + 3.81 + (i - 1) * 5.588)) < 1e-9);
+        }
+        QVERIFY(qAbs(textsOn(doc, 0, "80")[0].rect.top() - (top + 4.8)) < 1e-9);
+        QCOMPARE(textsOn(doc, 0, "80")[0].rect.left(), textsOn(doc, 0, "10")[0].rect.left());
+        QCOMPARE(textsOn(doc, 0, "90")[0].rect.left(), textsOn(doc, 0, "20")[0].rect.left());
+    }
+
+    void aSubReportTitleReadsItsFirstRow()
+    {
+        auto master = table({"ID"}, {{1}});
+        auto legend = table({"DESCRICAO", "DESCRICAO_PH"}, {{"UE - União Europeia", "pH Aceito Maturacao"}, {"CHI - China", "outro"}});
+        Report r;
+        r.pipeline = master.get();
+        SubReportElement &sub = r.band(Band::Summary, 5).add(subReport("legenda", {0, 0, 104, 5}));
+        sub.child->pipeline = legend.get();
+        sub.child->band(Band::Title, 13.2).add(dbText("cabecalhoPh", {74.6, 8.2, 27.5, 4}, "DESCRICAO_PH"));
+        sub.child->band(Band::Detail, 3.7).add(dbText("descricao", {1.3, 0, 69.6, 3.2}, "DESCRICAO"));
+        const QStringList texts = Generator(r).generate().texts(0);
+        QCOMPARE(texts, QStringList({"pH Aceito Maturacao", "UE - União Europeia", "CHI - China"}));
+    }
+
+    void theMainCursorOnlyMovesForward()
+    {
+        // Group ends are found by reading the next row: every move of the cursor refreshes the
+        // detail sources linked to it, so it never steps back and forth.
+        RecordingSource rows({"G", "N"}, {{1, "a"}, {1, "b"}, {2, "c"}, {3, "d"}, {3, "e"}});
+        Report r;
+        r.pipeline = &rows;
+        r.band(Band::GroupHeader, 5).add(dbText("g", {0, 0, 10, 4}, "G"));
+        r.groups.back().breakField = "G";
+        r.band(Band::GroupFooter, 5).add(label("fim", {0, 0, 10, 4}, "fim"));
+        r.band(Band::Detail, 5).add(dbText("n", {0, 0, 10, 4}, "N"));
+        const QStringList texts = Generator(r).generate().texts(0);
+        QCOMPARE(rows.moves, QList<int>({0, 1, 2, 3, 4}));
+        QCOMPARE(texts, QStringList({"1", "a", "b", "fim", "2", "c", "fim", "3", "d", "e", "fim"}));
+    }
+
+    void aPdfIsWrittenWholeWithItsInformation()
+    {
+        Document doc;
+        doc.info = {"Registro de pH em Meias Carcaças", "Abate Bovinos - Linha 1, 15/12/2026", "R10", "phreport"};
+        doc.pages.emplace_back();
+        QTemporaryDir dir;
+        const QString file = dir.filePath("r10.pdf");
+        writePdf(doc, file);
+        QProcess info;
+        info.start("pdfinfo", {file});
+        info.waitForFinished(30000);
+        const QString out = QString::fromUtf8(info.readAllStandardOutput());
+        QVERIFY2(out.contains("Title:           Registro de pH em Meias Carcaças"), qPrintable(out));
+        QVERIFY2(out.contains("Subject:         Abate Bovinos - Linha 1, 15/12/2026"), qPrintable(out));
+        QVERIFY2(out.contains("Creator:         phreport"), qPrintable(out));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"r10.pdf"}); // no temporary file left
+        // A file that cannot be written leaves nothing behind and says which file it was.
+        const QString blocked = dir.filePath("nao-existe/r10.pdf");
+        try {
+            writePdf(doc, blocked);
+            QFAIL("written");
+        } catch (const std::runtime_error &e) {
+            QVERIFY2(QString::fromUtf8(e.what()).contains(blocked), e.what());
+        }
+        QVERIFY(!QFile::exists(blocked));
     }
 
     void aPdfHoldsTheTextsOnTheirPages()

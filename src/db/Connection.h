@@ -25,8 +25,6 @@ public:
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
 
-    Driver &driver() const { return *m_driver; }
-
     // Database, user name and password are stored with blanks and control characters at both ends
     // removed. Setting a value different from the stored one closes an open connection.
     QString database() const { return m_params.database; }

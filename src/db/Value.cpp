@@ -113,6 +113,18 @@ int compareValues(const QVariant &a, const QVariant &b)
          : (a.toString() == b.toString() ? 0 : 1);
 }
 
+namespace {
+QString &shortDate()
+{
+    static QString format = QStringLiteral("dd/MM/yyyy");
+    return format;
+}
+} // namespace
+
+QString shortDateFormat() { return shortDate(); }
+
+void setShortDateFormat(const QString &format) { shortDate() = format; }
+
 QString displayText(const QVariant &v)
 {
     if (!v.isValid() || v.isNull()) return QString();
@@ -123,8 +135,7 @@ QString displayText(const QVariant &v)
     }
     if (v.typeId() == QMetaType::QDateTime) {
         const QDateTime dt = v.toDateTime();
-        return dt.time() == QTime(0, 0) ? dt.toString(QStringLiteral("dd/MM/yyyy"))
-                                        : dt.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+        return dt.time() == QTime(0, 0) ? dt.toString(shortDate()) : dt.toString(shortDate() + QStringLiteral(" hh:mm:ss"));
     }
     return v.toString();
 }

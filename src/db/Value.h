@@ -47,8 +47,13 @@ struct BoundValue
 // Orders two field values: null first, numbers by value whatever their width, then dates and texts.
 int compareValues(const QVariant &a, const QVariant &b);
 
+// The library's short date format, "dd/mm/yyyy" unless set otherwise (Qt's spelling: dd/MM/yyyy).
+// Every date the library writes as text with the short date format follows it.
+QString shortDateFormat();
+void setShortDateFormat(const QString &format);
+
 // A value as plain text: numbers in their plain decimal form with the locale's decimal separator,
-// dates as dd/mm/yyyy (with the time when it has one), null as the empty text.
+// dates in the short date format (with the time when they have one), null as the empty text.
 QString displayText(const QVariant &v);
 
 bool isNumeric(const QVariant &v);

@@ -4,7 +4,15 @@
 #include "ApplicationSetUp.h"
 #include "Messages.h"
 #include "ToolBarLook.h"
+#include "report/Generator.h"
+#include "report/Renderer.h"
 #include "report/Viewer.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QStandardPaths>
 
 #include <QComboBox>
 #include <QFrame>
@@ -113,6 +121,8 @@ TCF_Preview7::TCF_Preview7(QWidget *parent) : QDialog(parent)
     B_Sair = bigButton(ToolBar1, "B_Sair", QStringLiteral("&Sair"), QStringLiteral("Fechar a janela"),
                        style()->standardIcon(QStyle::SP_DialogCloseButton));
     B_Imprime = bigButton(ToolBar1, "B_Imprime", QStringLiteral("&Imprime"), QStringLiteral("Imprimir o relatório"), printerIcon());
+    B_SalvaPDF = bigButton(ToolBar1, "B_SalvaPDF", QStringLiteral("&PDF"), QStringLiteral("Salvar o relatório em PDF"),
+                           style()->standardIcon(QStyle::SP_DialogSaveButton));
     ToolButton7 = addToolBarGap(ToolBar1, "ToolButton7", 8);
 
     Panel4 = new QFrame(ToolBar1);
@@ -179,6 +189,8 @@ TCF_Preview7::TCF_Preview7(QWidget *parent) : QDialog(parent)
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     Imprime1 = PopupMenu1->addAction(QStringLiteral("Imprime"), this, [this] { B_Imprime->click(); });
     Imprime1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    SalvaPDF1 = PopupMenu1->addAction(QStringLiteral("Salvar como PDF ..."), this, [this] { B_SalvaPDF->click(); });
+    SalvaPDF1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     PopupMenu1->addSeparator();
     Irparapgina1 = PopupMenu1->addAction(QStringLiteral("Ir para página ..."), this, [this] { NumEdit1->setFocus(); });
     Irparapgina1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
@@ -187,7 +199,8 @@ TCF_Preview7::TCF_Preview7(QWidget *parent) : QDialog(parent)
     PopupMenu1->addSeparator();
     Sair1 = PopupMenu1->addAction(QStringLiteral("Sair"), this, [this] { B_Sair->click(); });
     Sair1->setShortcut(Qt::Key_Escape);
-    for (auto [a, name] : {std::pair{Imprime1, "Imprime1"}, {Irparapgina1, "Irparapgina1"}, {Zoom1, "Zoom1"}, {Sair1, "Sair1"}}) {
+    for (auto [a, name] : {std::pair{Imprime1, "Imprime1"}, {SalvaPDF1, "SalvaPDF1"}, {Irparapgina1, "Irparapgina1"},
+                           {Zoom1, "Zoom1"}, {Sair1, "Sair1"}}) {
         a->setObjectName(QLatin1String(name));
         a->setShortcutContext(Qt::WindowShortcut);
         addAction(a);
@@ -197,25 +210,31 @@ TCF_Preview7::TCF_Preview7(QWidget *parent) : QDialog(parent)
 
     connect(B_Sair, &QToolButton::clicked, this, &QDialog::close);
     connect(B_Imprime, &QToolButton::clicked, this, &TCF_Preview7::B_ImprimeClick);
+    connect(B_SalvaPDF, &QToolButton::clicked, this, &TCF_Preview7::B_SalvaPDFClick);
     connect(SpeedButton3, &QToolButton::clicked, ppViewer1, &report::Viewer::firstPage);
     connect(SpeedButton4, &QToolButton::clicked, ppViewer1, &report::Viewer::priorPage);
     connect(SpeedButton5, &QToolButton::clicked, ppViewer1, &report::Viewer::nextPage);
     connect(SpeedButton6, &QToolButton::clicked, ppViewer1, &report::Viewer::lastPage);
-    connect(ppViewer1, &report::Viewer::pageChanged, this, [this](int page) { NumEdit1->setValue(page); });
-    // The status line repaints at once, so progress shows while the report generates, without
-    // running the event loop (and so without re-entering the window) in the middle of it.
-    connect(ppViewer1, &report::Viewer::statusChanged, this, [this](const QString &status) {
-        L_Status->setText(status);
-        if (L_Status->isVisible()) L_Status->repaint();
+    connect(ppViewer1, &report::Viewer::pageChanged, this, [this](int page) {
+        NumEdit1->setValue(page);
+        setStatus(QStringLiteral("Página %1 de %2").arg(page).arg(ppViewer1->pageCount()));
     });
     connect(AdrockComboBox1, &QComboBox::currentIndexChanged, this, &TCF_Preview7::AdrockComboBox1Change);
     NumEdit1->installEventFilter(this);
     setTabOrder(NumEdit1, AdrockComboBox1);
 }
 
+void TCF_Preview7::setStatus(const QString &status)
+{
+    // The status line repaints at once, so progress shows while the report generates, without
+    // running the event loop (and so without re-entering the window) in the middle of it.
+    L_Status->setText(status);
+    if (L_Status->isVisible()) L_Status->repaint();
+}
+
 void TCF_Preview7::Execute(report::Report &report)
 {
-    ppViewer1->setReport(&report);
+    m_report = &report;
     setWindowState(windowState() | Qt::WindowMaximized);
     exec();
 }
@@ -259,32 +278,77 @@ void TCF_Preview7::NumEdit1Enter(Qt::FocusReason reason)
     // After a failure, the focus that comes back when the error box closes does not try again.
     const bool returning = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
     if (!GenerationError.isEmpty() && returning) return;
+    if (!m_report) return;
     Executed = true;
     try {
-        ppViewer1->generate();
+        report::Generator generator(*m_report);
+        generator.onPage = [this](int page, int pass) {
+            setStatus(pass == 1 ? QStringLiteral("Gerando página %1").arg(page)
+                                : QStringLiteral("Gerando página %1 de %2").arg(page).arg(ppViewer1->pageCount()));
+        };
+        ppViewer1->setDocument(generator.generate());
         GenerationError.clear();
     } catch (const std::exception &e) {
         Executed = false;
         GenerationError = QString::fromUtf8(e.what());
+        setStatus(QStringLiteral("Erro ao gerar o relatório"));
         Messages::error(this, GenerationError);
+    }
+}
+
+bool TCF_Preview7::readyToOutput()
+{
+    if (!GenerationError.isEmpty()) {
+        Messages::error(this, QStringLiteral("O relatório não foi gerado e não pode ser impresso nem salvo: %1").arg(GenerationError));
+        return false;
+    }
+    if (ppViewer1->pageCount() == 0) {
+        Messages::information(this, QStringLiteral("O relatório não tem páginas para imprimir."));
+        return false;
+    }
+    return true;
+}
+
+void TCF_Preview7::B_SalvaPDFClick()
+{
+    if (!readyToOutput()) return;
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QFileDialog dialog(this, QStringLiteral("Salvar como PDF"), QDir(folder).filePath(m_report->documentName + QStringLiteral(".pdf")),
+                       QStringLiteral("Documentos PDF (*.pdf)"));
+    dialog.setObjectName(QStringLiteral("SaveDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    try {
+        report::writePdf(ppViewer1->document(), dialog.selectedFiles().constFirst());
+    } catch (const std::exception &e) {
+        Messages::error(this, e);
     }
 }
 
 void TCF_Preview7::B_ImprimeClick()
 {
-    if (!GenerationError.isEmpty()) {
-        Messages::error(this, QStringLiteral("O relatório não foi gerado e não pode ser impresso: %1").arg(GenerationError));
-        return;
-    }
-    if (ppViewer1->pageCount() == 0) {
-        Messages::information(this, QStringLiteral("O relatório não tem páginas para imprimir."));
-        return;
-    }
+    if (!readyToOutput()) return;
+    // Qt's print dialog prints to printers; files are saved through the PDF button.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(m_report->documentName);
+    const int pages = ppViewer1->pageCount();
+    printer.setFromTo(1, pages);
+    QPrintDialog dialog(&printer, this);
+    dialog.setMinMax(1, pages);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    if (dialog.exec() != QDialog::Accepted) return;
+    const int first = printer.fromPage() > 0 ? printer.fromPage() - 1 : 0;
+    const int last = printer.toPage() > 0 ? printer.toPage() - 1 : pages - 1;
+    const int copies = printer.supportsMultipleCopies() ? 1 : printer.copyCount();
+    setStatus(QStringLiteral("Imprimindo..."));
     try {
-        ppViewer1->print();
+        report::renderToDevice(ppViewer1->document(), printer, first, last, copies);
     } catch (const std::exception &e) {
         Messages::error(this, e);
     }
+    setStatus(QStringLiteral("Página %1 de %2").arg(ppViewer1->absolutePageNo()).arg(pages));
 }
 
 void TCF_Preview7::NumEdit1Exit()

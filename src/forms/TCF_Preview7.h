@@ -1,5 +1,6 @@
 // The report preview window: the page viewer with a tool bar (Sair, Imprime, page navigation with a
-// page-number box, zoom list), a status line and a menu with shortcuts, which win over the
+// page-number box, zoom list, and a PDF button that saves through the engine's own PDF device), a
+// status line and a menu with shortcuts, which win over the
 // page-number box's own editing keys. The report is generated once per showing, when the
 // page-number box first gets the focus; after a failed generation the user's next focus on the box
 // tries again (the focus coming back from the error box does not), and Imprime says why it cannot
@@ -33,6 +34,7 @@ public:
     QToolBar *ToolBar1;
     QToolButton *B_Sair;
     QToolButton *B_Imprime;
+    QToolButton *B_SalvaPDF;
     QWidget *ToolButton7;
     QFrame *Panel4;
     QFrame *Panel2;
@@ -48,6 +50,7 @@ public:
     QLabel *L_Status;
     QMenu *PopupMenu1;
     QAction *Imprime1;
+    QAction *SalvaPDF1;
     QAction *Irparapgina1;
     QAction *Zoom1;
     QAction *Sair1;
@@ -57,7 +60,8 @@ public:
     // The message of the last generation when it failed; empty otherwise.
     QString GenerationError;
 
-    // Binds the report to the viewer, shows the window modally and returns when it is closed.
+    // Shows the window modally for a report, generated when the window is first on screen, and
+    // returns when it is closed.
     void Execute(report::Report &report);
 
 protected:
@@ -67,6 +71,13 @@ protected:
 private:
     void NumEdit1Enter(Qt::FocusReason reason);
     void B_ImprimeClick();
+    // Saves the generated pages as a PDF file through the engine's own PDF device.
+    void B_SalvaPDFClick();
+    // Whether there are generated pages to print or save; otherwise says why not.
+    bool readyToOutput();
+    void setStatus(const QString &status);
+
+    report::Report *m_report = nullptr;
     void NumEdit1Exit();
     bool NumEdit1KeyDown(int key, Qt::KeyboardModifiers modifiers);
     void AdrockComboBox1Change();

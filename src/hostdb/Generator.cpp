@@ -4,6 +4,7 @@
 #include "Generator.h"
 
 #include "OracleFormat.h"
+#include "Schema.h"
 #include "db/Error.h"
 
 #include <QBuffer>
@@ -351,14 +352,11 @@ void generateHostDatabase(const QString &file, const GeneratorOptions &options)
     if (profile.previousDayHeads > 0) plantDay(day.addDays(-1), active.mid(0, 2), {}, profile.previousDayHeads, false);
 
     host.exec(QStringLiteral("COMMIT"));
-    host.exec(QStringLiteral(
-        "CREATE INDEX \"IX_ITEM_ABERTURA\" ON \"NIVRA_PEC.HISTORICO_ABERTURA_CAMARA_ITEM\" (ID_HISTORICO_ABERTURA_CAMARA);"
-        "CREATE INDEX \"IX_ITEM_REGISTRO\" ON \"NIVRA_PEC.HISTORICO_ABERTURA_CAMARA_ITEM\" (ID_REGISTRO_ABATE);"
-        "CREATE INDEX \"IX_ABERTURA_LINHA_DATA\" ON \"NIVRA_PEC.HISTORICO_ABERTURA_CAMARA\" (ID_LINHA_PRODUCAO, DATA_ABATE);"
-        "CREATE INDEX \"IX_APROVACAO_REGISTRO\" ON \"NIVRA_PEC.REGISTRO_ABATE_DESTINO\" (ID_REGISTRO_ABATE);"
-        "CREATE INDEX \"IX_ANOMALIA_REGISTRO\" ON \"NIVRA_PEC.HISTORICO_ANOMALIA\" (ID_REGISTRO_ABATE);"
-        "CREATE INDEX \"IX_LOTE_DATA\" ON \"NIVRA_PEC.LOTE_ABATE\" (DATA);"
-        "ANALYZE;"));
+    // The indexes come after the rows, which fill faster without them.
+    for (const TableDef &t : hostTables())
+        if (!t.sessionPrivate)
+            for (const QString &sql : createIndexSql(t)) host.exec(sql);
+    host.exec(QStringLiteral("ANALYZE"));
     host.exec(QStringLiteral("INSERT INTO \"NIVRA.USUARIO_EMPRESA\" (USUARIO, CODIGO_EMPRESA) VALUES ('%1', 1), ('%1', 2)")
                   .arg(options.credentials.user.trimmed().toUpper().replace(u'\'', QLatin1String("''"))));
 }

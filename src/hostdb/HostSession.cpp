@@ -132,8 +132,8 @@ void HostSession::setUp()
     for (const TableDef &t : hostTables()) {
         if (!t.sessionPrivate) continue;
         runInternal(createTableSql(t, true).toUtf8().constData());
+        for (const QString &sql : createIndexSql(t)) runInternal(sql.toUtf8().constData());
     }
-    runInternal("CREATE INDEX temp.\"NIVRA.CLAUSULA_IN_CHAVE\" ON \"NIVRA.CLAUSULA_IN\" (CHAVE)");
     registerOracleFunctions(m_db, this);
     registerHostRoutines(m_db, this);
     if (sqlite3_stmt *s = internalStatement("SELECT VALUE FROM \"SYS.SETTINGS\" WHERE NAME = 'CLOCK_OFFSET_SECONDS'")) {

@@ -20,7 +20,7 @@ QVector<TableDef> buildTables()
 {
     return {
         {"NIVRA", "CLAUSULA_IN",
-         {{"CHAVE", "NUMBER(8)"}, {"NUMERO", "NUMBER"}, {"DATA", DT}, {"CARACTER", vc(100)}}, {}, true},
+         {{"CHAVE", "NUMBER(8)"}, {"NUMERO", "NUMBER"}, {"DATA", DT}, {"CARACTER", vc(100)}}, {}, true, {{"CHAVE"}}},
         {"NIVRA", "USUARIO_EMPRESA", {{"USUARIO", vc(30)}, {"CODIGO_EMPRESA", N4}}, {}, false},
         {"NIVRA_FIS", "EMPRESA",
          {{"CODIGO_EMPRESA", N4}, {"NOME", vc(60)}, {"SIF", vc(10)}, {"CIDADE", vc(40)}, {"UF", vc(2)},
@@ -62,7 +62,7 @@ QVector<TableDef> buildTables()
         {"NIVRA_PEC", "LOTE_ABATE",
          {{"ID_LOTE_ABATE", N10}, {"SEQUENCIA", N6}, {"DATA", DT}, {"ID_ORDEM_COMPRA_GADO", N10},
           {"ID_DESTINO_ABATE", N10}},
-         "ID_LOTE_ABATE", false},
+         "ID_LOTE_ABATE", false, {{"DATA"}}},
         {"NIVRA_PEC", "DIA", {{"ID_DIA", N10}, {"NUMERO_DIA", "NUMBER(8)"}, {"DATA", DT}}, "ID_DIA", false},
         {"NIVRA_PEC", "TIPIFICACAO_GADO",
          {{"ID_TIPIFICACAO_GADO", N10}, {"DESCRICAO", vc(60)}, {"GRAXARIA", N1}, {"MOTIVO_DESCLASSIFICACAO", vc(100)}},
@@ -75,11 +75,12 @@ QVector<TableDef> buildTables()
           {"ID_TIPIFICACAO", N10}},
          "ID_REGISTRO_ABATE", false},
         {"NIVRA_PEC", "REGISTRO_ABATE_DESTINO",
-         {{"ID_REGISTRO_ABATE", N10}, {"BANDA", vc(1)}, {"ID_DESTINO_ABATE", N10}, {"HABILITADO", N1}}, {}, false},
+         {{"ID_REGISTRO_ABATE", N10}, {"BANDA", vc(1)}, {"ID_DESTINO_ABATE", N10}, {"HABILITADO", N1}}, {}, false,
+         {{"ID_REGISTRO_ABATE"}}},
         {"NIVRA_PEC", "HISTORICO_ANOMALIA",
          {{"ID_HISTORICO_ANOMALIA", N10}, {"ID_REGISTRO_ABATE", N10}, {"PONTO_CONTROLE", vc(10)},
           {"BANDA", vc(1)}, {"CODIGO_ANOMALIA", N4}},
-         "ID_HISTORICO_ANOMALIA", false},
+         "ID_HISTORICO_ANOMALIA", false, {{"ID_REGISTRO_ABATE"}}},
         {"NIVRA_PEC", "HISTORICO_ABERTURA_CAMARA",
          {{"ID_HISTORICO_ABERTURA_CAMARA", N10}, {"ID_LINHA_PRODUCAO", N10}, {"ID_CAMARA", N10},
           {"ID_ENTIDADE_FUNCIONARIO", N10}, {"DATA_ABATE", DT}, {"DATA_FECHAMENTO_CAMARA", DT},
@@ -88,12 +89,12 @@ QVector<TableDef> buildTables()
           {"DATA_LIBERACAO", DT}, {"USUARIO_LIBERACAO", vc(30)}, {"TEMPERATURA_ABERTURA", "NUMBER(5,2)"},
           {"USUARIO_FECHAMENTO_CAMARA", vc(30)}, {"USUARIO_ABERTURA_CAMARA", vc(30)}, {"ID_DESTINO_ABATE", N10},
           {"TEMPERATURA_FECHAMENTO", "NUMBER(5,2)"}, {"DESATIVAR_MATURACAO_MOTIVO", vc(200)}},
-         "ID_HISTORICO_ABERTURA_CAMARA", false},
+         "ID_HISTORICO_ABERTURA_CAMARA", false, {{"ID_LINHA_PRODUCAO", "DATA_ABATE"}, {"ID_CAMARA"}}},
         {"NIVRA_PEC", "HISTORICO_ABERTURA_CAMARA_ITEM",
          {{"ID_HISTORICO_ABERTURA_CAMARA_ITEM", N10}, {"ID_HISTORICO_ABERTURA_CAMARA", N10},
           {"ID_REGISTRO_ABATE", N10}, {"BANDA", N1}, {"VALOR_PH", "NUMBER(4,2)"},
           {"RESULTADO_CLASSIFICACAO", vc(2)}, {"ID_DESTINO_ABATE", N10}},
-         "ID_HISTORICO_ABERTURA_CAMARA_ITEM", false},
+         "ID_HISTORICO_ABERTURA_CAMARA_ITEM", false, {{"ID_HISTORICO_ABERTURA_CAMARA"}, {"ID_REGISTRO_ABATE"}}},
     };
 }
 
@@ -141,6 +142,17 @@ QString createTableSql(const TableDef &table, bool temporary)
     }
     return QStringLiteral("CREATE %1TABLE \"%2\" (%3)")
         .arg(temporary ? QStringLiteral("TEMP ") : QString(), table.qualified(), cols.join(QStringLiteral(", ")));
+}
+
+QStringList createIndexSql(const TableDef &table)
+{
+    QStringList out;
+    for (int i = 0; i < table.indexes.size(); ++i)
+        out << QStringLiteral("CREATE INDEX %1\"IX_%2_%3\" ON \"%4\" (%5)")
+                   .arg(table.sessionPrivate ? QStringLiteral("temp.") : QString(), table.qualified())
+                   .arg(i + 1)
+                   .arg(table.qualified(), table.indexes[i].join(QStringLiteral(", ")));
+    return out;
 }
 
 QStringList internalTableSql()

@@ -21,3 +21,8 @@
 PH_EXPORT void PH_CALL DBSyncXE(std::intptr_t ignored1, std::intptr_t ignored2, const char *settingsText);
 PH_EXPORT void PH_CALL SetEmpresa(double company);
 PH_EXPORT void PH_CALL LibExit();
+
+// The exports' types, for hosts that load the library by file name and resolve them by name.
+typedef void(PH_CALL *DBSyncXEProc)(std::intptr_t, std::intptr_t, const char *);
+typedef void(PH_CALL *SetEmpresaProc)(double);
+typedef void(PH_CALL *LibExitProc)();

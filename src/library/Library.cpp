@@ -4,12 +4,12 @@
 #include "DriverChoice.h"
 #include "SelfReference.h"
 #include "db/Error.h"
+#include "db/Value.h"
 #include "forms/ApplicationSetUp.h"
 #include "forms/Messages.h"
 #include "lookup/TF_PesquisaGlobal7.h"
 #include "lookup/TF_PesquisaGlobal7Report.h"
 #include "session/InstallationSettings.h"
-#include "session/ShortDate.h"
 #include "session/TGlobal_Library.h"
 
 #include <QApplication>
@@ -45,7 +45,7 @@ void releaseModule() { destroy(session::Global_Library); }
 
 void load()
 {
-    session::ShortDateFormat() = QStringLiteral("dd/MM/yyyy");
+    db::setShortDateFormat(QStringLiteral("dd/MM/yyyy"));
     const session::InstallationSettings settings = session::InstallationSettings::load();
     session::Global_Library = new session::TGlobal_Library(makeDriver(settings.driver), settings.role());
 }

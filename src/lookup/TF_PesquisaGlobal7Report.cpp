@@ -92,9 +92,14 @@ TF_PesquisaGlobal7Report::TF_PesquisaGlobal7Report(QWidget *parent) : LookupDial
 void TF_PesquisaGlobal7Report::AbrirConsultaBase()
 {
     resultSet.close();
-    m_statement.reset({QStringLiteral("SELECT T.*  FROM ("), parametrosPesquisa.Sql, QStringLiteral(") T "),
-                       QLatin1String(kWhereMarker), QLatin1String(kOrderByMarker)});
+    m_statement.reset(baseLines());
     run();
+}
+
+QStringList TF_PesquisaGlobal7Report::baseLines() const
+{
+    return {QStringLiteral("SELECT T.*  FROM ("), parametrosPesquisa.Sql, QStringLiteral(") T "), QLatin1String(kWhereMarker),
+            QLatin1String(kOrderByMarker)};
 }
 
 std::optional<QStringList> TF_PesquisaGlobal7Report::Open()
@@ -151,11 +156,7 @@ std::optional<QStringList> TF_PesquisaGlobal7Report::Open()
         resultSet.close();
         return std::nullopt;
     }
-    QStringList chosen;
-    try {
-        chosen = chosenKeys();
-    } catch (const std::exception &) {
-    }
+    const QStringList chosen = chosenKeys();
     InicializarParametros();
     resultSet.close();
     return chosen;
@@ -168,7 +169,7 @@ QStringList TF_PesquisaGlobal7Report::chosenKeys()
         if (!resultSet.isEmpty()) keys << db::displayText(resultSet.value(0));
         return keys;
     }
-    if (resultSet.fieldCount() < 2) throw std::runtime_error("no key column");
+    if (resultSet.fieldCount() < 2) return keys; // no key column: nothing to return
     resultSet.first();
     if (resultSet.recordCount() == 1) {
         keys << db::displayText(resultSet.value(1));
@@ -213,8 +214,7 @@ void TF_PesquisaGlobal7Report::runSearch(bool mayConfirm)
         forms::Messages::information(this, QStringLiteral("Informe uma das situações, \"Ativo\" ou \"Inativo\" !"));
         return;
     }
-    m_statement.reset({QStringLiteral("SELECT T.*  FROM ("), parametrosPesquisa.Sql, QStringLiteral(") T "),
-                       QLatin1String(kWhereMarker), QLatin1String(kOrderByMarker)});
+    m_statement.reset(baseLines());
     m_statement.setSearchCondition(currentSearchLine());
     if (statusRow) {
         QString line;

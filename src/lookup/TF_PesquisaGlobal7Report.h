@@ -59,6 +59,8 @@ private:
     void statusBoxToggled();
     void tick(Tick how);
     QStringList chosenKeys();
+    // The working statement's base lines: the caller's select wrapped whole, and the two markers.
+    QStringList baseLines() const;
 
     TickGridModel *m_model;
 };

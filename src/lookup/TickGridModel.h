@@ -23,7 +23,6 @@ public:
 
     // Grid column -> result column (-1: unbound); the tick column's field.
     void bind(const QVector<int> &fields, int tickField, bool tickCaption);
-    int tickField() const { return m_tickField; }
     bool ticked(int row) const;
     void setTicked(int row, bool on);
     // The status value of a row as displayed ("1" for an active row).

@@ -2,11 +2,15 @@
 // positioned, rectangles, lines, images). Renderers draw it; nothing changes it once it is built.
 #pragma once
 
-#include "Model.h"
+#include "Style.h"
 
+#include <QColor>
+#include <QImage>
 #include <QPointF>
+#include <QRectF>
 #include <QStringList>
 #include <variant>
+#include <vector>
 
 namespace report {
 
@@ -49,8 +53,18 @@ struct Page
     std::vector<Item> items;
 };
 
+// What a document says of itself in a file: written into a PDF's document information.
+struct DocumentInfo
+{
+    QString title;
+    QString subject;
+    QString keywords;
+    QString creator; // the producing program
+};
+
 struct Document
 {
+    DocumentInfo info;
     double widthMm = 297;
     double heightMm = 210;
     std::vector<Page> pages;

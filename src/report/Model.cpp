@@ -5,17 +5,12 @@ namespace report {
 
 Element::~Element() = default;
 
-Element &Element::add(std::unique_ptr<Element> e)
+SubReportElement::SubReportElement(QString name, QRectF rect)
+    : Element(SubReport, std::move(name), rect), child(std::make_unique<ReportDef>())
 {
-    children.push_back(std::move(e));
-    return *children.back();
 }
 
-Element &Band::add(std::unique_ptr<Element> e)
-{
-    elements.push_back(std::move(e));
-    return *elements.back();
-}
+SubReportElement::~SubReportElement() = default;
 
 Band &ReportDef::band(Band::Kind kind, double height)
 {
@@ -42,9 +37,10 @@ static Element *findIn(const std::vector<std::unique_ptr<Element>> &elements, co
 {
     for (const auto &e : elements) {
         if (e->name == name) return e.get();
-        if (Element *found = findIn(e->children, name)) return found;
-        if (e->child)
-            if (Element *found = e->child->find(name)) return found;
+        if (e->kind == Element::Region)
+            if (Element *found = findIn(e->as<RegionElement>().children, name)) return found;
+        if (e->kind == Element::SubReport)
+            if (Element *found = e->as<SubReportElement>().child->find(name)) return found;
     }
     return nullptr;
 }
@@ -62,70 +58,71 @@ Element *ReportDef::find(const QString &name) const
 }
 
 namespace {
-std::unique_ptr<Element> make(Element::Kind kind, const QString &name, QRectF rect)
+std::unique_ptr<TextElement> text(Element::Kind kind, const QString &name, QRectF rect, Font font, Align align)
 {
-    return std::make_unique<Element>(kind, name, rect);
-}
-
-std::unique_ptr<Element> text(Element::Kind kind, const QString &name, QRectF rect, Font font, Align align)
-{
-    auto e = make(kind, name, rect);
+    auto e = std::make_unique<TextElement>(kind, name, rect);
     e->font = font;
     e->align = align;
     return e;
 }
 } // namespace
 
-std::unique_ptr<Element> label(const QString &name, QRectF rect, const QString &caption, Font font, Align align)
+std::unique_ptr<TextElement> label(const QString &name, QRectF rect, const QString &caption, Font font, Align align)
 {
     auto e = text(Element::Label, name, rect, font, align);
     e->caption = caption;
     return e;
 }
 
-std::unique_ptr<Element> dbText(const QString &name, QRectF rect, const QString &field, Font font, Align align)
+std::unique_ptr<TextElement> dbText(const QString &name, QRectF rect, const QString &field, Font font, Align align)
 {
     auto e = text(Element::DBText, name, rect, font, align);
     e->field = field;
     return e;
 }
 
-std::unique_ptr<Element> shape(const QString &name, QRectF rect, QColor fill, QColor pen)
-{
-    auto e = make(Element::Shape, name, rect);
-    e->fillColor = fill;
-    e->penColor = pen;
-    return e;
-}
-
-std::unique_ptr<Element> line(const QString &name, QPointF from, QPointF to)
-{
-    return make(Element::Line, name, QRectF(from, to));
-}
-
-std::unique_ptr<Element> image(const QString &name, QRectF rect) { return make(Element::Image, name, rect); }
-
-std::unique_ptr<Element> systemVariable(const QString &name, QRectF rect, Element::SysVar var, Font font, Align align)
+std::unique_ptr<TextElement> systemVariable(const QString &name, QRectF rect, TextElement::SysVar var, const QString &format,
+                                            Font font, Align align)
 {
     auto e = text(Element::SystemVariable, name, rect, font, align);
     e->sysVar = var;
+    e->displayFormat = format;
     return e;
 }
 
-std::unique_ptr<Element> sum(const QString &name, QRectF rect, const QString &field, Font font, Align align)
+std::unique_ptr<TextElement> sum(const QString &name, QRectF rect, const QString &field, Font font, Align align)
 {
     auto e = text(Element::Calc, name, rect, font, align);
     e->field = field;
     return e;
 }
 
-std::unique_ptr<Element> region(const QString &name, QRectF rect) { return make(Element::Region, name, rect); }
-
-std::unique_ptr<Element> subReport(const QString &name, QRectF rect)
+std::unique_ptr<ShapeElement> shape(const QString &name, QRectF rect, QColor fill, QColor pen)
 {
-    auto e = make(Element::SubReport, name, rect);
-    e->child = std::make_unique<ReportDef>();
+    auto e = std::make_unique<ShapeElement>(Element::Shape, name, rect);
+    e->fill = fill;
+    e->pen = pen;
     return e;
+}
+
+std::unique_ptr<LineElement> line(const QString &name, QPointF from, QPointF to)
+{
+    return std::make_unique<LineElement>(Element::Line, name, QRectF(from, to));
+}
+
+std::unique_ptr<ImageElement> image(const QString &name, QRectF rect)
+{
+    return std::make_unique<ImageElement>(Element::Image, name, rect);
+}
+
+std::unique_ptr<RegionElement> region(const QString &name, QRectF rect)
+{
+    return std::make_unique<RegionElement>(Element::Region, name, rect);
+}
+
+std::unique_ptr<SubReportElement> subReport(const QString &name, QRectF rect)
+{
+    return std::make_unique<SubReportElement>(name, rect);
 }
 
 } // namespace report

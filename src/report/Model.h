@@ -1,89 +1,125 @@
-// The report model: page set-up, bands, groups, elements placed in millimetres, pipelines over
-// DataSets and the events the generator calls. Elements have names, so a report's logic finds them
-// and changes their visibility, captions, colours and sizes from its events.
+// The report model: page set-up, bands, groups and elements placed in millimetres, pipelines over
+// data sources, and the events the generator calls. The model holds the design only: what a
+// generation is doing (pass, page number, page count) is handed to the events, never stored here,
+// so a model can be generated any number of times. Elements have names: a report's logic finds
+// them and changes their visibility, captions, colours and sizes from its events.
 #pragma once
+
+#include "DataSource.h"
+#include "Document.h"
+#include "Style.h"
 
 #include <QColor>
 #include <QImage>
 #include <QRectF>
-#include <QString>
 #include <functional>
 #include <memory>
 #include <vector>
 
-namespace db {
-class DataSet;
-}
-
 namespace report {
 
-struct Font
-{
-    QString family = QStringLiteral("Arial");
-    double pointSize = 8;
-    bool bold = false;
-    bool italic = false;
-};
-
-enum class Align { Left, Center, Right };
-
 class ReportDef;
+
+// What a generation is doing when it calls an event.
+struct PrintState
+{
+    int pass = 1;      // 1, or 2 in the second pass of a two-pass generation
+    int pageNo = 0;    // the page being laid out, from 1
+    int pageCount = 0; // the page count of the whole report; known in the second pass only
+};
 
 class Element
 {
 public:
-    enum Kind { Label, DBText, Shape, Line, Image, SystemVariable, Calc, Region, SubReport };
-    enum class Grow { None, Right, Left };
-    enum class SysVar { PrintDate, PageNumber, PageNofM };
+    enum Kind { Label, DBText, SystemVariable, Calc, Shape, Line, Image, Region, SubReport };
 
     Element(Kind kind, QString name, QRectF rect) : kind(kind), name(std::move(name)), rect(rect) {}
-    ~Element();
+    virtual ~Element();
+    Element(const Element &) = delete;
+    Element &operator=(const Element &) = delete;
 
-    Kind kind;
+    const Kind kind;
     QString name;
     QRectF rect; // millimetres from the top left of its band, region or sub-report column
     bool visible = true;
-    int tag = 0;
+    // Called just before the element prints.
+    std::function<void(Element &, const PrintState &)> onPrint;
 
-    // Text elements (label, data text, system variable, sum).
-    QString caption;
+    template <class T> T &as() { return static_cast<T &>(*this); }
+};
+
+// Labels, data texts, system variables and sums.
+class TextElement : public Element
+{
+public:
+    enum class Grow { None, Right, Left };
+    enum class SysVar { PrintDate, PageNumber, PageNofM };
+    using Element::Element;
+
+    QString caption;        // labels
+    QString field;          // data texts and sums: the pipeline's field
+    SysVar sysVar = SysVar::PageNofM;
+    // "dd/mm/yyyy", "dd/mm/yyyy hh:nn:ss", "#,0.00;-#,0.00", ...; for the page caption a text with %1
+    // (the page number) and %2 (the page count).
+    QString displayFormat;
+    bool blankWhenZero = false;
     Font font;
     QColor textColor = Qt::black;
+    QColor background = Qt::transparent;
     Align align = Align::Left;
     bool wordWrap = false;
     Grow grow = Grow::None; // auto-size: widen right or left with the text
-    QString field;          // data text and sum: the pipeline's field
-    QString displayFormat;  // "dd/mm/yyyy", "dd/mm/yyyy hh:nn:ss", "#,0.00;-#,0.00", ...
-    bool blankWhenZero = false;
-    SysVar sysVar = SysVar::PageNofM;
+};
 
-    // Shapes, lines and the background of text elements.
-    QColor fillColor = Qt::transparent;
-    QColor penColor = Qt::black;
+class ShapeElement : public Element
+{
+public:
+    using Element::Element;
+    QColor fill = Qt::white;
+    QColor pen = Qt::black; // transparent: no border
     double penWidthPt = 0.75;
-    bool stretchWithBand = false; // a shape that grows and shrinks with its band
+    bool stretchWithBand = false; // grows and shrinks with its band or region
+};
 
-    // Images: centred and scaled keeping the aspect ratio.
+// A line from the rectangle's top left to its bottom right.
+class LineElement : public Element
+{
+public:
+    using Element::Element;
+    QColor pen = Qt::black;
+    double penWidthPt = 0.75;
+};
+
+// A picture centred in its rectangle and scaled to fit, keeping its aspect ratio.
+class ImageElement : public Element
+{
+public:
+    using Element::Element;
     QImage image;
+};
 
-    // Regions: a container whose children move and stretch with it.
+// A container whose children move and stretch with it.
+class RegionElement : public Element
+{
+public:
+    using Element::Element;
     std::vector<std::unique_ptr<Element>> children;
+    template <class T> T &add(std::unique_ptr<T> e)
+    {
+        T &ref = *e;
+        children.push_back(std::move(e));
+        return ref;
+    }
+};
 
-    // Sub-reports.
+class SubReportElement : public Element
+{
+public:
+    SubReportElement(QString name, QRectF rect);
+    ~SubReportElement() override;
     std::unique_ptr<ReportDef> child;
     bool keepTogether = false;
-    bool stretchParent = true;
     QString printBelow; // name of a sibling sub-report this one prints below, however far it grew
-
-    // The field's index in the pipeline it was last read from (the generator's cache).
-    const void *fieldIndexOwner = nullptr;
-    quint64 fieldIndexVersion = 0;
-    int fieldIndex = -1;
-
-    // Called just before the element prints.
-    std::function<void(Element &)> onPrint;
-
-    Element &add(std::unique_ptr<Element> e);
 };
 
 class Band
@@ -92,16 +128,20 @@ public:
     enum Kind { Title, PageHeader, ColumnHeader, GroupHeader, GroupFooter, Detail, Summary, PageFooter };
     Band(Kind kind, double height) : kind(kind), height(height) {}
 
-    Kind kind;
-    QString name;
-    double height;           // millimetres; its before-print event may change it
-    bool stretch = false;    // grows with its content
+    const Kind kind;
+    double height;        // millimetres; its before-print event may change it
+    bool stretch = false; // grows with its content
     bool visible = true;
-    bool newPage = false;    // summary: starts on a new page
+    bool newPage = false; // summary: starts on a new page
     std::vector<std::unique_ptr<Element>> elements;
-    std::function<void(Band &)> beforePrint;
+    std::function<void(Band &, const PrintState &)> beforePrint;
 
-    Element &add(std::unique_ptr<Element> e);
+    template <class T> T &add(std::unique_ptr<T> e)
+    {
+        T &ref = *e;
+        elements.push_back(std::move(e));
+        return ref;
+    }
 };
 
 struct Group
@@ -116,22 +156,28 @@ struct Group
 class ReportDef
 {
 public:
+    enum class Traversal { DownThenAcross, AcrossThenDown };
+
     ReportDef() = default;
     ReportDef(const ReportDef &) = delete;
+    ReportDef &operator=(const ReportDef &) = delete;
     virtual ~ReportDef() = default;
 
-    db::DataSet *pipeline = nullptr;
+    DataSource *pipeline = nullptr;
     std::unique_ptr<Band> title, pageHeader, columnHeader, detail, summary, pageFooter;
     std::vector<Group> groups;
     int maxDetailsPerPage = 0; // 0: no limit
 
-    // Newspaper columns: filled top to bottom, then the next column.
+    // Columns of the detail rows: newspaper columns filled top to bottom and then the next column, or
+    // rows of columns filled left to right and then the next row.
     int columns = 1;
     double columnOffset = 0; // millimetres from one column's left edge to the next one's
+    Traversal traversal = Traversal::DownThenAcross;
 
     Band &band(Band::Kind kind, double height);
     // Finds an element of any band, region or sub-report by name; nullptr when none.
     Element *find(const QString &name) const;
+    template <class T> T &element(const QString &name) const { return find(name)->as<T>(); }
 };
 
 struct PageSetup
@@ -139,33 +185,30 @@ struct PageSetup
     double widthMm = 297;
     double heightMm = 210;
     double marginMm = 6.35;
-    QString documentName = QStringLiteral("Report");
 };
 
 class Report : public ReportDef
 {
 public:
     PageSetup page;
+    QString documentName = QStringLiteral("Report"); // a print job's name, and a saved file's
+    DocumentInfo info;
     bool twoPass = false;
-    enum class Device { Screen, Printer } device = Device::Screen;
 
-    std::function<void()> beforePrint;  // once per generation, before the first page of the first pass
-    std::function<void()> endFirstPass; // between the passes of a two-pass generation
-
-    // While generating: the current page number and (known in the second pass) the page count.
-    int pageNo = 0;
-    int pageCount = 0;
+    std::function<void(const PrintState &)> beforePrint;  // once per generation, before the first page
+    std::function<void(const PrintState &)> endFirstPass; // between the passes of a two-pass generation
 };
 
 // Element factories.
-std::unique_ptr<Element> label(const QString &name, QRectF rect, const QString &caption, Font font = {}, Align align = Align::Left);
-std::unique_ptr<Element> dbText(const QString &name, QRectF rect, const QString &field, Font font = {}, Align align = Align::Left);
-std::unique_ptr<Element> shape(const QString &name, QRectF rect, QColor fill = Qt::white, QColor pen = Qt::black);
-std::unique_ptr<Element> line(const QString &name, QPointF from, QPointF to);
-std::unique_ptr<Element> image(const QString &name, QRectF rect);
-std::unique_ptr<Element> systemVariable(const QString &name, QRectF rect, Element::SysVar var, Font font = {}, Align align = Align::Left);
-std::unique_ptr<Element> sum(const QString &name, QRectF rect, const QString &field, Font font = {}, Align align = Align::Right);
-std::unique_ptr<Element> region(const QString &name, QRectF rect);
-std::unique_ptr<Element> subReport(const QString &name, QRectF rect);
+std::unique_ptr<TextElement> label(const QString &name, QRectF rect, const QString &caption, Font font = {}, Align align = Align::Left);
+std::unique_ptr<TextElement> dbText(const QString &name, QRectF rect, const QString &field, Font font = {}, Align align = Align::Left);
+std::unique_ptr<TextElement> systemVariable(const QString &name, QRectF rect, TextElement::SysVar var, const QString &format,
+                                            Font font = {}, Align align = Align::Left);
+std::unique_ptr<TextElement> sum(const QString &name, QRectF rect, const QString &field, Font font = {}, Align align = Align::Right);
+std::unique_ptr<ShapeElement> shape(const QString &name, QRectF rect, QColor fill = Qt::white, QColor pen = Qt::black);
+std::unique_ptr<LineElement> line(const QString &name, QPointF from, QPointF to);
+std::unique_ptr<ImageElement> image(const QString &name, QRectF rect);
+std::unique_ptr<RegionElement> region(const QString &name, QRectF rect);
+std::unique_ptr<SubReportElement> subReport(const QString &name, QRectF rect);
 
 } // namespace report

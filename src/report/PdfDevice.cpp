@@ -52,6 +52,14 @@ QByteArray deflated(const QByteArray &data)
     return out;
 }
 
+// A text string of the document information: UTF-16 big-endian with its byte order mark, in hex.
+QByteArray pdfText(const QString &text)
+{
+    QByteArray out = "<FEFF";
+    for (QChar c : text) out += QByteArray::number(c.unicode(), 16).rightJustified(4, '0').toUpper();
+    return out + '>';
+}
+
 QByteArray colour(const QColor &c) { return num(c.redF()) + ' ' + num(c.greenF()) + ' ' + num(c.blueF()); }
 
 } // namespace
@@ -71,7 +79,6 @@ public:
         if (dirty & DirtyTransform) m_transform = state.transform();
         if (dirty & DirtyPen) m_pen = state.pen();
         if (dirty & DirtyBrush) m_brush = state.brush();
-        if (dirty & DirtyFont) m_font = state.font();
     }
 
     void drawRects(const QRectF *rects, int count) override
@@ -219,7 +226,6 @@ private:
     QTransform m_transform;
     QPen m_pen;
     QBrush m_brush;
-    QFont m_font;
     QByteArray m_content;
     QColor m_fill, m_stroke;
     double m_lineWidth = -1;
@@ -300,9 +306,15 @@ void PdfFile::addPage(const PdfPage &page)
                                 + QByteArray::number(content) + " 0 R >>"));
 }
 
-bool PdfFile::finish()
+bool PdfFile::finish(const DocumentInfo &info)
 {
     if (!m_file.isOpen()) return false;
+    QByteArray information = "<< /Producer " + pdfText(QStringLiteral("phregister"));
+    const std::pair<const char *, QString> entries[] = {
+        {"Title", info.title}, {"Subject", info.subject}, {"Keywords", info.keywords}, {"Creator", info.creator}};
+    for (const auto &[key, value] : entries)
+        if (!value.isEmpty()) information += QByteArray(" /") + key + ' ' + pdfText(value);
+    const int infoObject = addObject(information + " >>");
     QByteArray kids;
     for (int p : std::as_const(m_pages)) kids += QByteArray::number(p) + " 0 R ";
     m_offsets[0] = m_offset;
@@ -312,11 +324,11 @@ bool PdfFile::finish()
     const qint64 xref = m_offset;
     QByteArray table = "xref\n0 " + QByteArray::number(m_offsets.size() + 1) + "\n0000000000 65535 f \n";
     for (qint64 o : std::as_const(m_offsets)) table += QByteArray::number(o).rightJustified(10, '0') + " 00000 n \n";
-    table += "trailer\n<< /Size " + QByteArray::number(m_offsets.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
+    table += "trailer\n<< /Size " + QByteArray::number(m_offsets.size() + 1) + " /Root 1 0 R /Info "
+           + QByteArray::number(infoObject) + " 0 R >>\nstartxref\n"
            + QByteArray::number(xref) + "\n%%EOF\n";
     write(table);
-    m_file.close();
-    return m_file.error() == QFile::NoError;
+    return m_file.commit();
 }
 
 } // namespace report

@@ -1,13 +1,17 @@
 // PDF output for QPainter, written directly. Pages are drawn on a PdfPageDevice, which records each
 // page's content stream (deflated at zlib's fastest level) and images; PdfFile assembles recorded
-// pages, in order, into a file. Pages can be recorded on several threads and assembled on one.
+// pages, in order, into a file, written whole or not at all (a temporary file renamed at the end),
+// with the document information (title, subject, keywords, producing program) in UTF-16. Pages can
+// be recorded on several threads and assembled on one.
 // Texts use the standard PDF fonts of the Helvetica family (metric-compatible with Arial, so the
 // fixed-resolution layout holds) in WinAnsi encoding, one string per text run; characters outside
 // WinAnsi print as '?'. Rectangles, lines, paths and images are drawn as PDF graphics.
 #pragma once
 
-#include <QFile>
+#include "Document.h"
+
 #include <QPaintDevice>
+#include <QSaveFile>
 #include <QSizeF>
 #include <memory>
 #include <vector>
@@ -53,16 +57,17 @@ class PdfFile
 public:
     PdfFile(const QString &fileName, const QSizeF &pageSizeMm);
     bool isOpen() const { return m_file.isOpen(); }
+    QString errorString() const { return m_file.errorString(); }
     void addPage(const PdfPage &page);
-    // Completes the file; false when it could not be written.
-    bool finish();
+    // Completes the file and puts it in place; false (and no file) when it could not be written.
+    bool finish(const DocumentInfo &info);
 
 private:
     int addObject(const QByteArray &body);
     int addStream(const QByteArray &dictionary, const QByteArray &deflatedData);
     void write(const QByteArray &bytes);
 
-    QFile m_file;
+    QSaveFile m_file;
     QSizeF m_pointSize;
     qint64 m_offset = 0;
     QVector<qint64> m_offsets;

@@ -4,7 +4,6 @@
 #include "PdfDevice.h"
 #include "TextLayout.h"
 
-#include <QFile>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPagedPaintDevice>
@@ -28,10 +27,6 @@ QPen penFor(const QColor &color, double widthPt)
 }
 
 QRectF units(const QRectF &mm) { return QRectF(mm.topLeft() * kUnits, mm.size() * kUnits); }
-
-// QPainter's text flag that lays a text out with the font's own advances, without shaping: report
-// texts are simple left-to-right runs, and shaping each of them dominates the drawing time.
-constexpr int kBypassShaping = 0x100000;
 
 } // namespace
 
@@ -79,8 +74,7 @@ void renderPage(const Document &document, int page, QPainter &painter, const QRe
     for (const Item &item : items) {
         const auto *t = std::get_if<TextItem>(&item);
         if (!t) continue;
-        if (!fontSet || t->font.pointSize != lastFont.pointSize || t->font.bold != lastFont.bold
-            || t->font.italic != lastFont.italic || t->font.family != lastFont.family) {
+        if (!fontSet || !(t->font == lastFont)) {
             painter.setFont(qtFont(t->font));
             lastFont = t->font;
             fontSet = true;
@@ -91,7 +85,7 @@ void renderPage(const Document &document, int page, QPainter &painter, const QRe
             colorSet = true;
         }
         for (int i = 0; i < t->lines.size(); ++i)
-            if (!t->lines[i].isEmpty()) painter.drawText(t->origins[i] * kUnits, t->lines[i], kBypassShaping, 0);
+            if (!t->lines[i].isEmpty()) painter.drawText(t->origins[i] * kUnits, t->lines[i]);
     }
     painter.restore();
 }
@@ -127,7 +121,10 @@ void writePdf(const Document &document, const QString &fileName)
 {
     const QSizeF size(document.widthMm, document.heightMm);
     PdfFile file(fileName, size);
-    if (!file.isOpen()) throw std::runtime_error("the PDF file cannot be created");
+    auto failure = [&](const char *what) {
+        return std::runtime_error(QStringLiteral("O arquivo PDF %1 %2: %3").arg(fileName, QString::fromUtf8(what), file.errorString()).toStdString());
+    };
+    if (!file.isOpen()) throw failure("não pôde ser criado");
     // Pages are recorded on every core, each worker with its own device and painter, then written
     // in order.
     const int count = int(document.pages.size());
@@ -150,9 +147,9 @@ void writePdf(const Document &document, const QString &fileName)
             }
         });
     for (std::thread &t : threads) t.join();
-    if (failed) throw std::runtime_error("the PDF pages could not be drawn");
+    if (failed) throw std::runtime_error("As páginas do PDF não puderam ser desenhadas.");
     for (const PdfPage &page : pages) file.addPage(page);
-    if (!file.finish()) throw std::runtime_error("the PDF file could not be written");
+    if (!file.finish(document.info)) throw failure("não pôde ser gravado");
 }
 
 } // namespace report

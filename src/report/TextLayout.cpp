@@ -21,17 +21,12 @@ struct Metrics
     QHash<QString, double> widths;
 };
 
-bool sameFont(const Font &a, const Font &b)
-{
-    return a.pointSize == b.pointSize && a.bold == b.bold && a.italic == b.italic && a.family == b.family;
-}
-
 // A report uses a handful of fonts: a short list searched from the most recent is the fastest cache.
 Metrics &metricsFor(const Font &font)
 {
     static std::vector<std::pair<Font, std::unique_ptr<Metrics>>> cache;
     for (auto it = cache.rbegin(); it != cache.rend(); ++it)
-        if (sameFont(it->first, font)) return *it->second;
+        if (it->first == font) return *it->second;
     static QImage device(1, 1, QImage::Format_RGB32);
     cache.emplace_back(font, std::make_unique<Metrics>(QFontMetricsF(qtFont(font), &device)));
     return *cache.back().second;

@@ -1,13 +1,9 @@
 // Page viewer.
 #include "Viewer.h"
 
-#include "Generator.h"
 #include "Renderer.h"
 
-#include <QApplication>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QScrollBar>
 
 namespace report {
@@ -20,32 +16,12 @@ Viewer::Viewer(QWidget *parent) : QAbstractScrollArea(parent)
     horizontalScrollBar()->setSingleStep(20);
 }
 
-void Viewer::setStatus(const QString &status)
-{
-    m_status = status;
-    emit statusChanged(status);
-}
-
-void Viewer::generate()
-{
-    if (!m_report) return;
-    Generator generator(*m_report);
-    generator.onStatus = [this](const QString &s) { setStatus(s); };
-    try {
-        setDocument(generator.generate());
-    } catch (...) {
-        setStatus(QStringLiteral("Erro ao gerar o relatório"));
-        throw;
-    }
-}
-
 void Viewer::setDocument(Document document)
 {
     m_document = std::move(document);
     m_page = 0;
     updateScrollBars();
     viewport()->update();
-    setStatus(QStringLiteral("Página %1 de %2").arg(absolutePageNo()).arg(pageCount()));
     emit pageChanged(absolutePageNo());
 }
 
@@ -56,7 +32,6 @@ void Viewer::gotoPage(int page)
     if (target == m_page) return;
     m_page = target;
     viewport()->update();
-    setStatus(QStringLiteral("Página %1 de %2").arg(absolutePageNo()).arg(pageCount()));
     emit pageChanged(absolutePageNo());
 }
 
@@ -87,8 +62,6 @@ double Viewer::scale() const
     return logicalDpiX() / 25.4 * m_percentage / 100.0;
 }
 
-int Viewer::clientHeight() const { return viewport()->height(); }
-
 void Viewer::updateScrollBars()
 {
     const double s = scale();
@@ -115,25 +88,6 @@ void Viewer::paintEvent(QPaintEvent *)
                       m_document.widthMm * s, m_document.heightMm * s);
     painter.fillRect(page, palette().color(QPalette::Base));
     renderPage(m_document, m_page, painter, page);
-}
-
-void Viewer::print()
-{
-    if (pageCount() == 0) return;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(m_report ? m_report->page.documentName : QStringLiteral("Report"));
-    printer.setFromTo(1, pageCount());
-    QPrintDialog dialog(&printer, this);
-    dialog.setMinMax(1, pageCount());
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange);
-    dialog.setOption(QAbstractPrintDialog::PrintToFile);
-    if (dialog.exec() != QDialog::Accepted) return;
-    const int first = printer.fromPage() > 0 ? printer.fromPage() - 1 : 0;
-    const int last = printer.toPage() > 0 ? printer.toPage() - 1 : pageCount() - 1;
-    const int copies = printer.supportsMultipleCopies() ? 1 : printer.copyCount();
-    setStatus(QStringLiteral("Imprimindo..."));
-    renderToDevice(m_document, printer, first, last, copies);
-    setStatus(QStringLiteral("Página %1 de %2").arg(absolutePageNo()).arg(pageCount()));
 }
 
 } // namespace report

@@ -1,5 +1,6 @@
-// The page viewer: shows one page of a generated report at a zoom (page width, whole page or a
-// percentage), with navigation, scroll bars, printing through Qt's print dialog and a status text.
+// The page viewer: shows one page of a generated document at a zoom (page width, whole page or a
+// percentage), with navigation and scroll bars. It only shows: generating and printing belong to
+// its caller.
 #pragma once
 
 #include "Document.h"
@@ -16,11 +17,6 @@ public:
 
     explicit Viewer(QWidget *parent = nullptr);
 
-    void setReport(Report *report) { m_report = report; }
-    Report *report() const { return m_report; }
-    // Generates the bound report into the viewer; statusChanged reports progress page by page.
-    // Errors reach the caller, and the status says so.
-    void generate();
     void setDocument(Document document);
     const Document &document() const { return m_document; }
 
@@ -40,31 +36,23 @@ public:
     // Device pixels per millimetre at the current zoom.
     double scale() const;
 
-    // Qt's print dialog (printer, page range, copies, print to a PDF file), then the pages.
-    void print();
-
-    QString status() const { return m_status; }
-    int clientHeight() const;
     static constexpr int kDeadSpace = 30;
 
 signals:
+    // The page shown changed, or a new document is shown.
     void pageChanged(int page);
-    void statusChanged(const QString &status);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void setStatus(const QString &status);
     void updateScrollBars();
 
-    Report *m_report = nullptr;
     Document m_document;
     int m_page = 0;
     ZoomSetting m_zoomSetting = ZoomSetting::PageWidth;
     int m_percentage = 100;
-    QString m_status;
 };
 
 } // namespace report

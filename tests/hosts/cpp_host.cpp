@@ -4,6 +4,8 @@
 //   cpp_host LIBRARY SETTINGS_FILE [--host-app] STEP...
 // Steps: load, connect (DBSyncXE with the file's text), company (SetEmpresa 2), report-modeless,
 // exit (LibExit), unload.
+#include "library/Exports.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
@@ -67,13 +69,13 @@ int main(int argc, char **argv)
             if (dlclose(handle) != 0) return 4;
             handle = nullptr;
         } else if (step == "connect") {
-            resolve<void (*)(std::intptr_t, std::intptr_t, const char *)>(handle, "DBSyncXE")(0, 0, settings.c_str());
+            resolve<DBSyncXEProc>(handle, "DBSyncXE")(0, 0, settings.c_str());
         } else if (step == "company") {
-            resolve<void (*)(double)>(handle, "SetEmpresa")(2);
+            resolve<SetEmpresaProc>(handle, "SetEmpresa")(2);
         } else if (step == "report-modeless") {
             resolve<void (*)(std::int32_t, std::int32_t)>(handle, "Ex_F_RMapaRegistroPHV6")(0, 0);
         } else if (step == "exit") {
-            resolve<void (*)()>(handle, "LibExit")();
+            resolve<LibExitProc>(handle, "LibExit")();
         } else {
             std::fprintf(stderr, "cpp_host: unknown step %s\n", step.c_str());
             return 2;

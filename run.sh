@@ -19,4 +19,9 @@ rm -f "$demo" "$demo-wal" "$demo-shm"
 "$build/tools/hostdb/hostdb" info "$demo"
 export PHREGISTER_ROLE_PASSWORD="$HOSTDB_ROLE_PASSWORD" PHREGISTER_DRIVER="${PHREGISTER_DRIVER:-embedded}"
 [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
-"$build/host/ph-host" --answer-messages --server "$demo" --user "$HOSTDB_USER" --company 1 --set-company 2
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  # With a display, the report window opens on the demo day, as a host opens it.
+  "$build/host/ph-host" --server "$demo" --user "$HOSTDB_USER" --company 1 --report modal
+else
+  "$build/host/ph-host" --answer-messages --server "$demo" --user "$HOSTDB_USER" --company 1 --set-company 2
+fi

@@ -1,7 +1,9 @@
 // ph-host: the stand-in host application. It loads the report library by file name, resolves its
 // exports, hands it the connection settings text and calls the exports as a host would.
 //   ph-host [--library FILE] (--settings-file FILE | --server DB --user NAME [--company N])
-//           [--set-company N] [--answer-messages]
+//           [--set-company N] [--report modal|modeless] [--answer-messages]
+// --report opens the pH register window after connecting: modal returns when the user closes it;
+// modeless runs the host's event loop until the window is closed.
 // With --server, the password is read from the environment variable that --password-env names
 // (HOSTDB_PASSWORD by default), never from the command line. --answer-messages answers the
 // library's message boxes with OK and copies their text to the error output (exit code 1 then).
@@ -52,6 +54,7 @@ int main(int argc, char **argv)
                   {"password-env", "environment variable holding the PASSWORD", "name", "HOSTDB_PASSWORD"},
                   {"company", "DEFAULT COMPANY of the settings text", "number"},
                   {"set-company", "call SetEmpresa with this company after connecting", "number"},
+                  {"report", "open the report window, modal or modeless", "mode"},
                   {"answer-messages", "answer the library's message boxes and print their text"}});
     p.process(app);
 
@@ -76,7 +79,8 @@ int main(int argc, char **argv)
     auto dbSync = reinterpret_cast<DBSyncXEProc>(library.resolve("DBSyncXE"));
     auto setEmpresa = reinterpret_cast<SetEmpresaProc>(library.resolve("SetEmpresa"));
     auto libExit = reinterpret_cast<LibExitProc>(library.resolve("LibExit"));
-    if (!dbSync || !setEmpresa || !libExit) {
+    auto openReport = reinterpret_cast<Ex_F_RMapaRegistroPHV6Proc>(library.resolve("Ex_F_RMapaRegistroPHV6"));
+    if (!dbSync || !setEmpresa || !libExit || !openReport) {
         err() << "ph-host: the library lacks an export" << Qt::endl;
         return 2;
     }
@@ -94,6 +98,16 @@ int main(int argc, char **argv)
     if (p.isSet("set-company")) {
         setEmpresa(p.value("set-company").toDouble());
         out << "SetEmpresa(" << p.value("set-company") << ") done" << Qt::endl;
+    }
+    if (p.isSet("report")) {
+        const QString mode = p.value("report");
+        if (mode != "modal" && mode != "modeless") {
+            err() << "ph-host: --report takes modal or modeless" << Qt::endl;
+            return 2;
+        }
+        openReport(0, mode == "modal" ? 1 : 0);
+        if (mode == "modeless") app.exec();
+        out << "Ex_F_RMapaRegistroPHV6 done" << Qt::endl;
     }
     libExit();
     out << "LibExit done" << Qt::endl;

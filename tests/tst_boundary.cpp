@@ -60,6 +60,8 @@ private slots:
             "load unload",
             "load connect exit unload load connect company exit unload",
             "load connect unload load connect exit unload",
+            "load connect report-modeless exit",
+            "load connect report-modeless exit unload",
         };
         for (const char *kind : {"c++", "c++ with its own QApplication", "python ctypes"})
             for (const QString &steps : orders) QTest::newRow(qPrintable(QString("%1: %2").arg(kind, steps))) << kind << steps;

@@ -1,12 +1,14 @@
 // The library through its exports, loaded by file name as a host loads it: connect, switch company
 // and release with no window ever opened; errors become message boxes and the export returns.
 #include "HostFixture.h"
+#include "hostdb/HostDatabase.h"
 #include "library/Exports.h"
 
 #include <QApplication>
 #include <QLibrary>
 #include <QMessageBox>
 #include <QProcess>
+#include <QToolButton>
 #include <QTimer>
 #include <QtTest>
 
@@ -19,6 +21,7 @@ class TestExports : public QObject
     DBSyncXEProc dbSync = nullptr;
     SetEmpresaProc setEmpresa = nullptr;
     LibExitProc libExit = nullptr;
+    Ex_F_RMapaRegistroPHV6Proc openReport = nullptr;
 
     QByteArray settings(const QString &server, const QString &password, const QString &lineEnd = "\r\n") const
     {
@@ -51,7 +54,8 @@ class TestExports : public QObject
         dbSync = reinterpret_cast<DBSyncXEProc>(library.resolve("DBSyncXE"));
         setEmpresa = reinterpret_cast<SetEmpresaProc>(library.resolve("SetEmpresa"));
         libExit = reinterpret_cast<LibExitProc>(library.resolve("LibExit"));
-        QVERIFY(dbSync && setEmpresa && libExit);
+        openReport = reinterpret_cast<Ex_F_RMapaRegistroPHV6Proc>(library.resolve("Ex_F_RMapaRegistroPHV6"));
+        QVERIFY(dbSync && setEmpresa && libExit && openReport);
     }
 
     bool anyWindowShown() const
@@ -59,6 +63,37 @@ class TestExports : public QObject
         for (QWidget *w : QApplication::topLevelWidgets())
             if (w->isVisible()) return true;
         return false;
+    }
+
+    QList<QWidget *> reportWindows() const
+    {
+        QList<QWidget *> out;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == "F_RMapaRegistroPHV6") out << w;
+        return out;
+    }
+
+    // Connects, moves the server's clock and calls the export modally; the window, when it shows,
+    // is closed with Sair. Returns whether it showed, and the messages shown.
+    QStringList openModal(qint64 clockOffsetSeconds, bool *shownWindow)
+    {
+        hostdb::HostDatabase(host->file()).setClockOffsetSeconds(clockOffsetSeconds);
+        const QByteArray text = goodSettings();
+        dbSync(0, 0, text.constData());
+        *shownWindow = false;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || modal->objectName() != "F_RMapaRegistroPHV6") return;
+            *shownWindow = true;
+            modal->findChild<QToolButton *>("B_Sair")->click();
+        });
+        closer.start(10);
+        // The server clock has whole seconds: the call starts early in a second, so it ends in it.
+        while (QTime::currentTime().msec() > 800) QTest::qWait(50);
+        const QStringList texts = answering([&] { openReport(7, 0x0101); });
+        hostdb::HostDatabase(host->file()).setClockOffsetSeconds(0);
+        return texts;
     }
 
 private slots:
@@ -83,7 +118,7 @@ private slots:
         QVERIFY(nm.waitForFinished(30000));
         QStringList symbols = QString::fromLocal8Bit(nm.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
         symbols.sort();
-        QCOMPARE(symbols, QStringList({"DBSyncXE", "LibExit", "SetEmpresa"}));
+        QCOMPARE(symbols, QStringList({"DBSyncXE", "Ex_F_RMapaRegistroPHV6", "LibExit", "SetEmpresa"}));
     }
 
     void connectSwitchCompanyAndRelease_data()
@@ -125,6 +160,61 @@ private slots:
         QVERIFY(!shown[0].contains(password));
         // The new settings stay stored: the next statement tries them again.
         QCOMPARE(answering([&] { setEmpresa(1); }).size(), 1);
+    }
+
+    void theServerClockDecidesAModalWindow_data()
+    {
+        QTest::addColumn<qint64>("offset");
+        QTest::addColumn<bool>("shows");
+        QTest::newRow("3 h ahead") << qint64(3 * 3600) << true;
+        QTest::newRow("3 h behind") << qint64(-3 * 3600) << true;
+        QTest::newRow("3 h 1 s ahead") << qint64(3 * 3600 + 1) << false;
+        QTest::newRow("3 h 1 s behind") << qint64(-3 * 3600 - 1) << false;
+    }
+    void theServerClockDecidesAModalWindow()
+    {
+        QFETCH(qint64, offset);
+        QFETCH(bool, shows);
+        bool shownWindow = false;
+        const QStringList texts = openModal(offset, &shownWindow);
+        QCOMPARE(shownWindow, shows);
+        QCOMPARE(texts, shows ? QStringList() : QStringList{"Data/hora do servidor é muito diferente do computador local."});
+        QVERIFY(reportWindows().isEmpty()); // a modal call leaves no window behind
+    }
+
+    void modelessWindowsIgnoreTheClock()
+    {
+        hostdb::HostDatabase(host->file()).setClockOffsetSeconds(10 * 3600);
+        const QByteArray text = goodSettings();
+        QCOMPARE(answering([&] {
+                     dbSync(0, 0, text.constData());
+                     openReport(0, 0);
+                     openReport(0, 0x7f00); // only the low byte says modal
+                 }),
+                 QStringList());
+        hostdb::HostDatabase(host->file()).setClockOffsetSeconds(0);
+        const QList<QWidget *> windows = reportWindows();
+        QCOMPARE(windows.size(), 2);
+        for (QWidget *w : windows) {
+            QVERIFY(w->isVisible());
+            QVERIFY(!w->isModal());
+        }
+        // LibExit leaves them (they are not the library's to close); the host closes its own.
+        libExit();
+        QCOMPARE(reportWindows().size(), 2);
+        qDeleteAll(windows);
+    }
+
+    void aClockThatCannotBeReadLeavesNoWindow()
+    {
+        const QByteArray text = settings(host->folder() + "/missing", "x");
+        const QStringList texts = answering([&] {
+            dbSync(0, 0, text.constData());
+            openReport(0, 1);
+        });
+        QCOMPARE(texts.size(), 2);
+        QVERIFY2(texts[1].startsWith("ORA-12154"), qPrintable(texts[1]));
+        QVERIFY(reportWindows().isEmpty());
     }
 
     void setEmpresaBeforeDBSyncXEFails()

@@ -21,6 +21,12 @@ Messages::Handler Messages::setHandler(Handler handler)
     return previous;
 }
 
+void Messages::error(QWidget *parent, const std::exception &e)
+{
+    if (const auto *user = dynamic_cast<const UserMessage *>(&e)) show(parent, user->message());
+    else error(parent, QString::fromUtf8(e.what()));
+}
+
 void Messages::show(QWidget *parent, const Message &message)
 {
     if (currentHandler()) {

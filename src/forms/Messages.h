@@ -3,8 +3,8 @@
 #pragma once
 
 #include <QString>
-#include <exception>
 #include <functional>
+#include <stdexcept>
 
 class QWidget;
 
@@ -18,6 +18,18 @@ struct Message
     QString text;
 };
 
+// An error meant for the user as it stands (bad input, nothing found), shown in its own kind of
+// box wherever it is caught; any other error is shown in the error box.
+class UserMessage : public std::runtime_error
+{
+public:
+    UserMessage(MessageKind kind, const QString &text) : std::runtime_error(text.toStdString()), m_message{kind, text} {}
+    const Message &message() const { return m_message; }
+
+private:
+    Message m_message;
+};
+
 class Messages
 {
 public:
@@ -26,8 +38,9 @@ public:
     static void information(QWidget *parent, const QString &text) { show(parent, {MessageKind::Information, text}); }
     static void warning(QWidget *parent, const QString &text) { show(parent, {MessageKind::Warning, text}); }
     static void error(QWidget *parent, const QString &text) { show(parent, {MessageKind::Error, text}); }
-    // The standard error box for an error that reached a window's handler.
-    static void error(QWidget *parent, const std::exception &e) { error(parent, QString::fromUtf8(e.what())); }
+    // The box for an error that reached a window's handler: its own for a UserMessage, the standard
+    // error box for anything else.
+    static void error(QWidget *parent, const std::exception &e);
 
     static void show(QWidget *parent, const Message &message);
 

@@ -31,6 +31,15 @@ void PH_CALL SetEmpresa(double company)
     library::atBoundary([company] { library::module().SetEmpresa(company); });
 }
 
+void PH_CALL Ex_F_RMapaRegistroPHV6(std::int32_t, std::int32_t modal)
+{
+    library::atBoundary([modal] {
+        library::module();
+        library::ensureApplication();
+        library::openReportWindow((modal & 0xff) != 0);
+    });
+}
+
 void PH_CALL LibExit()
 {
     library::atBoundary(library::release);

@@ -9,10 +9,13 @@
 #include "forms/Messages.h"
 #include "lookup/TF_PesquisaGlobal7.h"
 #include "lookup/TF_PesquisaGlobal7Report.h"
+#include "reports/ph_register/TF_RMapaRegistroPHV6.h"
 #include "session/InstallationSettings.h"
+#include "session/SharedRoutines.h"
 #include "session/TGlobal_Library.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <cstdio>
 
 namespace library {
@@ -20,14 +23,29 @@ namespace library {
 namespace {
 QApplication *ownApplication = nullptr;
 SelfReference selfReference;
+QList<QPointer<QWidget>> modelessWindows;
 
-void showError(const QString &message)
+bool windowsRemain()
+{
+    modelessWindows.removeAll(nullptr);
+    return !modelessWindows.isEmpty();
+}
+
+// The server's clock may differ from the local one by 3 hours (0.125 day) either way, both bounds
+// included; both are compared in whole seconds, the server clock's resolution.
+bool clocksAgree(const QDateTime &server, const QDateTime &local)
+{
+    const qint64 seconds = local.secsTo(server);
+    return std::abs(seconds) <= 3 * 3600;
+}
+
+void showError(const std::exception &e)
 {
     if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
-        forms::Messages::error(nullptr, message);
+        forms::Messages::error(nullptr, e);
     } else {
         // A host without widgets has no message box to show: the message goes to its error output.
-        std::fprintf(stderr, "phregister: %s\n", message.toLocal8Bit().constData());
+        std::fprintf(stderr, "phregister: %s\n", e.what());
     }
 }
 
@@ -66,8 +84,29 @@ void release()
         destroy(lookup::F_PesquisaGlobal7Report);
     }
     releaseModule();
+    if (windowsRemain()) return;
     if (ownApplication && QCoreApplication::instance() == ownApplication) destroy(ownApplication);
     selfReference.drop();
+}
+
+void openReportWindow(bool modal)
+{
+    auto *window = new ph_register::TF_RMapaRegistroPHV6;
+    ph_register::F_RMapaRegistroPHV6 = window;
+    if (!modal) {
+        modelessWindows << window;
+        window->show();
+        return;
+    }
+    const std::unique_ptr<ph_register::TF_RMapaRegistroPHV6> owned(window);
+    const QDateTime server = session::DataHoraServidor();
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime local(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()));
+    if (!clocksAgree(server, local)) {
+        forms::Messages::warning(nullptr, QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
+        return;
+    }
+    window->exec();
 }
 
 void unload()
@@ -100,9 +139,9 @@ void atBoundary(const std::function<void()> &work)
     try {
         work();
     } catch (const std::exception &e) {
-        showError(QString::fromUtf8(e.what()));
+        showError(e);
     } catch (...) {
-        showError(QStringLiteral("Erro inesperado na biblioteca de relatórios."));
+        showError(std::runtime_error("Erro inesperado na biblioteca de relatórios."));
     }
 }
 

@@ -9,7 +9,9 @@
 // Unloading: from its first working export until LibExit the library holds a reference on its own
 // module (SelfReference), so a host that unloads it without LibExit cannot take its code away from
 // live Qt objects; it then stays loaded until the process ends. After LibExit it unloads and loads
-// again like any library.
+// again like any library. Report windows opened modelessly stay after LibExit (they are not the
+// library's to close), and with them the application object and the library itself, to the end of
+// the process.
 #pragma once
 
 #include <functional>
@@ -35,6 +37,11 @@ session::TGlobal_Library &module();
 // Makes sure there is an application object for the library's windows (a QApplication is made
 // when the host has none; a host's own is kept) and the lookup dialogs' single instances.
 void ensureApplication();
+
+// Opens a new pH register window. Modal: after the server clock check, and destroyed before the
+// call returns (also when the clock cannot be read). Modeless: shown, and kept until the library is
+// unloaded.
+void openReportWindow(bool modal);
 
 // Runs an export's work; any error is shown in the standard error box and the export returns.
 void atBoundary(const std::function<void()> &work);

@@ -186,7 +186,7 @@ void LookupDialog::setLocalizaVisible(bool visible)
 
 void LookupDialog::run()
 {
-    db::Query q(session::Global_Library->DBXConnection);
+    db::Query q(session::mainConnection());
     q.setSql(m_statement.lines());
     if (q.hasParam(QLatin1String(kSearchParam))) q.bindText(QLatin1String(kSearchParam), m_searchValue);
     q.open(resultSet);

@@ -11,7 +11,7 @@ namespace session {
 
 QDateTime DataHoraServidor()
 {
-    db::Query q(Global_Library->DBXConnection);
+    db::Query q(mainConnection());
     q.setSql(QStringLiteral("SELECT SYSDATE \"Data\" FROM DUAL"));
     return q.open()->value(QStringLiteral("Data")).toDateTime();
 }
@@ -19,7 +19,7 @@ QDateTime DataHoraServidor()
 QImage LogotipoEmpresa()
 {
     try {
-        db::Query q(Global_Library->DBXConnection);
+        db::Query q(mainConnection());
         q.setSql(QStringList{QStringLiteral("SELECT LOGOTIPO FROM NIVRA_FIS.EMPRESA"),
                              QStringLiteral(" WHERE CODIGO_EMPRESA = NIVRA.PKG_NIVRA.GET_EMPRESA")});
         auto ds = q.open();
@@ -32,7 +32,7 @@ QImage LogotipoEmpresa()
 
 void ApagaClausulaIn(int chave)
 {
-    db::Query q(Global_Library->DBXConnection);
+    db::Query q(mainConnection());
     q.setSql(QStringLiteral("DELETE NIVRA.CLAUSULA_IN WHERE CHAVE = :Chave"));
     q.bindInteger(QStringLiteral("Chave"), chave);
     q.execute();
@@ -69,7 +69,7 @@ void InsereClausulaIn(int chave, const QVariant &dados)
         break;
     default: throw db::Error(QStringLiteral("Tipo de dado inválido!"));
     }
-    db::Query q(Global_Library->DBXConnection);
+    db::Query q(mainConnection());
     q.setSql(QStringList{QStringLiteral("INSERT INTO NIVRA.CLAUSULA_IN ( CHAVE , "), column,
                          QStringLiteral("VALUES ( :CHAVE , :DADOS )")});
     q.bindInteger(QStringLiteral("CHAVE"), chave);

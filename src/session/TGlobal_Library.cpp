@@ -1,11 +1,18 @@
 // Session data module.
 #include "TGlobal_Library.h"
 
+#include "db/Error.h"
 #include "db/Query.h"
 
 namespace session {
 
 TGlobal_Library *Global_Library = nullptr;
+
+db::Connection &mainConnection()
+{
+    if (!Global_Library) throw db::Error(QStringLiteral("A biblioteca de relatórios não foi inicializada."));
+    return Global_Library->DBXConnection;
+}
 
 TGlobal_Library::TGlobal_Library(std::shared_ptr<db::Driver> driver, RoleSetting role)
     : DBXConnection(std::move(driver)), m_role(std::move(role))

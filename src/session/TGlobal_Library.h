@@ -28,4 +28,8 @@ private:
 // The one instance, created at load and destroyed by LibExit.
 extern TGlobal_Library *Global_Library;
 
+// Global_Library's main connection; throws when the library has been released (a window that
+// outlived LibExit).
+db::Connection &mainConnection();
+
 } // namespace session

@@ -9,13 +9,15 @@
 #include <QTimer>
 #include <functional>
 
-// Runs `script` once `window` is shown, then closes the window if it is still open. A failed check
+// Runs `script` once `window` is shown (not at all when it is not shown by the time control comes
+// back to an event loop), then closes the window if it is still open. A failed check
 // returns from the script, so the window closes and the test fails at once instead of waiting in the
 // window's event loop. The close comes a moment later, from the window's own loop: a script can run
 // before that loop starts (inside a box the window shows while it is being shown).
 inline void whenShown(QWidget *window, const std::function<void()> &script)
 {
     QTimer::singleShot(0, window, [window, script] {
+        if (!window->isVisible()) return;
         script();
         if (!window->isVisible()) return;
         QTimer::singleShot(20, window, [window] {

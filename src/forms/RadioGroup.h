@@ -1,0 +1,27 @@
+// A group of radio buttons read and set by the index of the chosen item, framed with a caption or
+// bare, in one or more columns.
+#pragma once
+
+#include <QGroupBox>
+
+class QButtonGroup;
+class QRadioButton;
+
+namespace forms {
+
+class RadioGroup : public QGroupBox
+{
+    Q_OBJECT
+public:
+    RadioGroup(const QString &caption, const QStringList &items, int columns, QWidget *parent = nullptr);
+
+    int itemIndex() const;
+    void setItemIndex(int index);
+    QString itemCaption() const; // the chosen item's caption; empty when none is chosen
+    QRadioButton *item(int index) const;
+
+private:
+    QButtonGroup *m_buttons;
+};
+
+} // namespace forms

@@ -1,0 +1,31 @@
+// List box lines as filters.
+#include "ReportParameters.h"
+
+#include "forms/Messages.h"
+
+namespace ph_register {
+
+QStringList filledLines(const QStringList &lines)
+{
+    QStringList out;
+    for (const QString &line : lines)
+        if (!line.trimmed().isEmpty()) out << line;
+    return out;
+}
+
+QList<qint32> wholeNumbers(const QStringList &lines, const QString &box)
+{
+    QList<qint32> out;
+    for (int i = 0; i < lines.size(); ++i) {
+        if (lines[i].trimmed().isEmpty()) continue;
+        bool ok = false;
+        const qint32 n = lines[i].trimmed().toInt(&ok);
+        if (!ok)
+            throw forms::UserMessage(forms::MessageKind::Warning,
+                                     QStringLiteral("A linha %1 da caixa %2, \"%3\", não é um número inteiro.").arg(i + 1).arg(box, lines[i]));
+        out << n;
+    }
+    return out;
+}
+
+} // namespace ph_register

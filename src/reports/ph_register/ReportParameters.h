@@ -1,0 +1,30 @@
+// The choices of one run of the pH register, as a plain value: the window fills it from its
+// controls when a run starts, the export command from its options. Nothing after it reads a widget.
+#pragma once
+
+#include <QDate>
+#include <QStringList>
+
+namespace ph_register {
+
+struct ReportParameters
+{
+    double line = 0;               // ID_LINHA_PRODUCAO
+    QDate date;                    // DATA_ABATE
+    int situacao = 2;              // 0 conforming ('EX'), 1 non-conforming, 2 all
+    QStringList destinations;      // the list boxes' lines as typed (blank lines included)
+    QStringList lots;
+    QStringList chambers;
+    QString signature = QStringLiteral("Supervisor de Qualidade"); // caption under the middle signature
+    bool signaturesLastPageOnly = false;
+    bool collectionDates = true;
+    bool printEmissionDate = false; // the line's company prints the emission date (ImprimiDataEmissao)
+};
+
+// The lines of a list box that are not blank, as typed.
+QStringList filledLines(const QStringList &lines);
+// The filled lines of a list box of whole numbers. A line that is not one stops with a warning that
+// names the box and the line; nothing is converted before every line is checked.
+QList<qint32> wholeNumbers(const QStringList &lines, const QString &box);
+
+} // namespace ph_register

@@ -1,0 +1,12 @@
+select /*PRG#8431*/ * from (
+select l.id_linha_producao,
+       l.codigo_empresa,
+       l.descricao,
+       decode(l.codigo_empresa, NIVRA.PKG_NIVRA.Get_Empresa, 1, 2) campo_ordem
+  from nivra_pcp.linha_producao l,
+       nivra_fis.empresa e
+ where l.codigo_empresa = e.codigo_empresa
+   AND l.Ativa=1
+   AND NIVRA.PERMISSAO_EMPRESA( e.codigo_empresa) = 1
+   AND l.tipo_processo = 'M'
+)order by campo_ordem, descricao

@@ -38,43 +38,68 @@ void ApagaClausulaIn(int chave)
     q.execute();
 }
 
-void InsereClausulaIn(int chave, const QVariant &dados)
+namespace {
+
+// The staging column of a value's kind ("NUMERO ) ", "DATA )" or "CARACTER ) ", as the insert
+// writes it) and the value bound with its type; any other kind is refused.
+QString stagingColumn(const QVariant &dados, db::BoundValue *value)
 {
-    QString column;
-    db::BoundValue value;
     switch (dados.isNull() ? QMetaType::UnknownType : dados.typeId()) {
     case QMetaType::Short:
     case QMetaType::Int:
     case QMetaType::UChar:
-        column = QStringLiteral("NUMERO ) ");
-        value = db::BoundValue::integer(dados.toLongLong());
-        break;
+        *value = db::BoundValue::integer(dados.toLongLong());
+        return QStringLiteral("NUMERO ) ");
     case QMetaType::Float:
     case QMetaType::Double:
-        column = QStringLiteral("NUMERO ) ");
-        value = db::BoundValue::floating(dados.toDouble());
-        break;
+        *value = db::BoundValue::floating(dados.toDouble());
+        return QStringLiteral("NUMERO ) ");
     case QMetaType::QDate:
     case QMetaType::QDateTime:
-        column = QStringLiteral("DATA )");
-        value = db::BoundValue::dateTime(dados.typeId() == QMetaType::QDate ? dados.toDate().startOfDay() : dados.toDateTime());
-        break;
+        *value = db::BoundValue::dateTime(dados.typeId() == QMetaType::QDate ? dados.toDate().startOfDay() : dados.toDateTime());
+        return QStringLiteral("DATA )");
     case QMetaType::QString:
-        column = QStringLiteral("CARACTER ) ");
-        value = db::BoundValue::text(dados.toString());
-        break;
+        *value = db::BoundValue::text(dados.toString());
+        return QStringLiteral("CARACTER ) ");
     case QMetaType::QByteArray: // an 8-bit string, in the system's code page
-        column = QStringLiteral("CARACTER ) ");
-        value = db::BoundValue::text(QString::fromLocal8Bit(dados.toByteArray()));
-        break;
+        *value = db::BoundValue::text(QString::fromLocal8Bit(dados.toByteArray()));
+        return QStringLiteral("CARACTER ) ");
     default: throw db::Error(QStringLiteral("Tipo de dado inválido!"));
     }
+}
+
+QStringList insertStatement(const QString &column)
+{
+    return {QStringLiteral("INSERT INTO NIVRA.CLAUSULA_IN ( CHAVE , "), column, QStringLiteral("VALUES ( :CHAVE , :DADOS )")};
+}
+
+} // namespace
+
+void InsereClausulaIn(int chave, const QVariant &dados)
+{
+    db::BoundValue value;
+    const QString column = stagingColumn(dados, &value);
     db::Query q(mainConnection());
-    q.setSql(QStringList{QStringLiteral("INSERT INTO NIVRA.CLAUSULA_IN ( CHAVE , "), column,
-                         QStringLiteral("VALUES ( :CHAVE , :DADOS )")});
+    q.setSql(insertStatement(column));
     q.bindInteger(QStringLiteral("CHAVE"), chave);
     q.bind(QStringLiteral("DADOS"), value);
     q.execute();
+}
+
+void InsereClausulaIn(int chave, const QVariantList &valores)
+{
+    // Every value is checked before anything is sent; then one batch per column.
+    QMap<QString, QVector<QVector<db::BoundValue>>> byColumn;
+    for (const QVariant &dados : valores) {
+        db::BoundValue value;
+        const QString column = stagingColumn(dados, &value);
+        byColumn[column].push_back({db::BoundValue::integer(chave), value});
+    }
+    for (auto it = byColumn.cbegin(); it != byColumn.cend(); ++it) {
+        db::Query q(mainConnection());
+        q.setSql(insertStatement(it.key()));
+        q.executeBatch(it.value());
+    }
 }
 
 } // namespace session

@@ -16,5 +16,7 @@ void ApagaClausulaIn(int chave);
 // Numbers go to NUMERO, dates to DATA, texts (16- or 8-bit) to CARACTER; any other kind (null included) raises
 // "Tipo de dado inválido!" before anything reaches the database.
 void InsereClausulaIn(int chave, const QVariant &dados);
+// The same for a list of values, in one round trip per column (one, for the values of one kind).
+void InsereClausulaIn(int chave, const QVariantList &valores);
 
 } // namespace session

@@ -267,25 +267,27 @@ double Generator::layoutElement(Element &e, ReportDef &def, bool events, Laid &o
     return 0;
 }
 
-void Generator::layoutElements(std::vector<std::unique_ptr<Element>> &elements, ReportDef &def, bool events, Laid &out,
-                               double &bottom)
+std::vector<size_t> Generator::layoutElements(std::vector<std::unique_ptr<Element>> &elements, ReportDef &def, bool events,
+                                              Laid &out, double &bottom)
 {
     std::vector<size_t> stretching;
     for (auto &e : elements) {
         const size_t first = out.items.size();
-        bottom = std::max(bottom, layoutElement(*e, def, events, out));
+        const double elementBottom = layoutElement(*e, def, events, out);
+        // A shape that stretches with its container takes the container's height, not the reverse.
         if (e->kind == Element::Shape && e->visible && e->as<ShapeElement>().stretchWithBand) stretching.push_back(first);
+        else bottom = std::max(bottom, elementBottom);
     }
-    // Shapes that stretch with their container reach its final bottom.
     for (size_t index : stretching)
         if (auto *r = std::get_if<RectItem>(&out.items[index])) r->rect.setBottom(bottom);
+    return stretching;
 }
 
 Generator::Laid Generator::layoutBand(Band &band, ReportDef &def, bool events)
 {
     Laid laid;
     double bottom = band.height;
-    layoutElements(band.elements, def, events, laid, bottom);
+    laid.stretching = layoutElements(band.elements, def, events, laid, bottom);
     laid.height = band.stretch ? std::max(band.height, bottom) : band.height;
     return laid;
 }
@@ -296,6 +298,8 @@ double Generator::printBand(Band *band, ReportDef &def, double x, bool mayBreak)
     Laid laid = layoutBand(*band, def, true);
     if (mayBreak && m_y + laid.height > m_bottom + 1e-6 && m_y > m_contentTop + 1e-6) newPage();
     const double top = m_y;
+    const size_t firstItem = m_doc.pages.back().items.size();
+    const size_t startPage = m_doc.pages.size();
     place(laid, x, top);
     double end = top + laid.height;
     size_t endPage = m_doc.pages.size();
@@ -322,6 +326,11 @@ double Generator::printBand(Band *band, ReportDef &def, double x, bool mayBreak)
             end = std::max(end, subEnd);
         }
     }
+    // Shapes that stretch with the band also cover what its sub-reports added, when the band ended on
+    // the page it started on.
+    if (m_doc.pages.size() == startPage)
+        for (size_t index : laid.stretching)
+            if (auto *r = std::get_if<RectItem>(&m_doc.pages.back().items[firstItem + index])) r->rect.setBottom(end);
     m_y = end;
     return m_y;
 }

@@ -31,6 +31,7 @@ private:
         std::vector<Item> items; // relative to the band's origin
         double height = 0;
         std::vector<SubReportElement *> subReports;
+        std::vector<size_t> stretching; // items of shapes that stretch with the band
     };
     struct CachedField
     {
@@ -47,8 +48,10 @@ private:
 
     // Lays out a band's own elements (no sub-reports) relative to (0, 0).
     Laid layoutBand(Band &band, ReportDef &def, bool events);
-    void layoutElements(std::vector<std::unique_ptr<Element>> &elements, ReportDef &def, bool events, Laid &out,
-                        double &bottom);
+    // Lays out elements, stretching shapes to the final bottom; returns the items of the stretching
+    // shapes themselves.
+    std::vector<size_t> layoutElements(std::vector<std::unique_ptr<Element>> &elements, ReportDef &def, bool events,
+                                       Laid &out, double &bottom);
     double layoutElement(Element &e, ReportDef &def, bool events, Laid &out);
     // Prints a band at x on the current page (breaking to a new page first when it does not fit);
     // runs its sub-reports; returns the y below it.

@@ -8,7 +8,6 @@
 #include "session/TGlobal_Library.h"
 
 #include <QDir>
-#include <QRegularExpression>
 #include <QSaveFile>
 
 namespace ph_register {
@@ -19,13 +18,6 @@ QString filterText(const QStringList &filled)
 {
     const QString text = filled.join(QStringLiteral(", "));
     return text.trimmed().isEmpty() ? QStringLiteral("<Todas>") : text;
-}
-
-// " = :name", letter case ignored, as the item query writes its opening and chamber conditions.
-void replaceCondition(QString &sql, const QString &parameter, const QString &inList)
-{
-    sql.replace(QRegularExpression(QStringLiteral(" = :%1\\b").arg(parameter), QRegularExpression::CaseInsensitiveOption),
-                QStringLiteral(" IN (%1)").arg(inList));
 }
 
 } // namespace
@@ -103,8 +95,8 @@ void ReportRun::AbreItensRelatorio()
     cds_RelatorioItem.setIndexFieldNames(QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA;ID_CAMARA;SEQUENCIAL;BANDA"));
     // From the fixed text every time: the openings' and the chambers' IN lists.
     m_itemQuery = statement(QStringLiteral("Q_RelatorioItem"));
-    replaceCondition(m_itemQuery, QStringLiteral("Id_Historico_Abertura_Camara"), openings.join(u','));
-    replaceCondition(m_itemQuery, QStringLiteral("id_camara"), chambers.join(u','));
+    replaceCondition(m_itemQuery, QStringLiteral("Id_Historico_Abertura_Camara"), openings);
+    replaceCondition(m_itemQuery, QStringLiteral("id_camara"), chambers);
     db::Query items(session::mainConnection());
     items.setSql(m_itemQuery);
     items.bindInteger(QStringLiteral("FILTRARPROCEDENCIA"), m_filters.filtrarProcedencia);

@@ -11,6 +11,9 @@ namespace ph_register {
 // The text of sql/<name>.sql.
 QString statement(const QString &name);
 
+// Replaces every condition " = :parameter" (letter case ignored) by " IN (values)".
+void replaceCondition(QString &sql, const QString &parameter, const QStringList &values);
+
 // A lookup statement with its company code and slaughter date written in ({CODIGO_EMPRESA},
 // {DATA_ABATE}): the code as a whole number, the date in the library's short date format. No other
 // text reaches the statement.

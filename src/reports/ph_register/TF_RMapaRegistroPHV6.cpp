@@ -10,6 +10,9 @@
 #include "forms/RadioGroup.h"
 #include "forms/ToolBarLook.h"
 #include "lookup/TF_PesquisaGlobal7Report.h"
+#include "forms/TCF_Preview7.h"
+#include "report/Renderer.h"
+#include "session/InstallationSettings.h"
 #include "session/SharedRoutines.h"
 #include "session/TGlobal_Library.h"
 
@@ -18,6 +21,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QRadioButton>
 #include <QToolButton>
 
@@ -123,6 +127,9 @@ TF_RMapaRegistroPHV6::TF_RMapaRegistroPHV6(QWidget *parent) : TCF_Print_Form7(pa
                                  rgSituacao->item(0), rgSituacao->item(1), rgSituacao->item(2), rgAssinatura->item(0),
                                  rgAssinatura->item(1), ckbImprimirAssinatura, ckbImprimirData};
     for (int i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
+
+    // Both report buttons run B_VisualizaClick, which tells them apart by the sender.
+    EventoImprimeFilho = [this](QObject *sender) { B_VisualizaClick(sender); };
 
     connect(DBLookupComboBoxLinha, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0) cds_LinhaProducao.setRecNo(index);
@@ -258,6 +265,41 @@ void TF_RMapaRegistroPHV6::showStatus(QPlainTextEdit *box, QLabel *label, const 
 void TF_RMapaRegistroPHV6::edtDestinosExit() { showStatus(edtDestinos, lblDestinos, QStringLiteral("<Todas>")); }
 void TF_RMapaRegistroPHV6::edtLoteExit() { showStatus(edtLote, txtLote, QStringLiteral("<Todos>")); }
 void TF_RMapaRegistroPHV6::edtCamaraExit() { showStatus(edtCamara, txtCamara, QStringLiteral("<Todas>")); }
+
+QPrinter &TF_RMapaRegistroPHV6::printer()
+{
+    if (!m_printer) m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *m_printer;
+}
+
+void TF_RMapaRegistroPHV6::B_VisualizaClick(QObject *sender)
+{
+    if (!m_run) {
+        m_run = std::make_unique<ReportRun>(session::InstallationSettings::load().diagnosticFolder);
+        m_report = std::make_unique<RegisterReport>(*m_run);
+    }
+    if (!m_run->gather(parameters())) {
+        forms::Messages::information(this, QStringLiteral("Nenhum Mapeamento Encontrado Nesta Data! "));
+        return;
+    }
+    const Filters &f = m_run->filters();
+    filtrarCamara = f.filtrarCamara;
+    filtrarLote = f.filtrarLote;
+    filtrarProcedencia = f.filtrarProcedencia;
+    listaCamaraFiltro = f.listaCamaraFiltro;
+    listaLoteFiltro = f.listaLoteFiltro;
+    listaProcedenciaFiltro = f.listaProcedenciaFiltro;
+    if (sender == B_Visualiza) {
+        forms::TCF_Preview7 preview(this);
+        preview.Execute(m_report->ppRelatorio());
+        return;
+    }
+    QPrinter &p = printer();
+    if (p.outputFormat() == QPrinter::NativeFormat && p.printerName().isEmpty())
+        throw forms::UserMessage(forms::MessageKind::Warning, QStringLiteral("Nenhuma impressora instalada para imprimir o relatório."));
+    p.setDocName(m_report->ppRelatorio().documentName);
+    report::renderToDevice(m_report->generate(), p);
+}
 
 ReportParameters TF_RMapaRegistroPHV6::parameters() const
 {

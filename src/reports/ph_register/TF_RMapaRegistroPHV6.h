@@ -2,10 +2,13 @@
 // slaughter date, three list boxes (destinations, shown as "Habilitação"; lots; chambers) with their
 // pickers over the multiple-choice lookup dialog, the conformity filter, the signature choice and
 // two print options; and the company setting that decides whether the report prints its emission
-// date. Its choices reach the run as a ReportParameters value.
+// date. Its choices reach the run as a ReportParameters value; Visualiza shows the report in the
+// preview window, Imprime prints it without a preview.
 #pragma once
 
+#include "RegisterReport.h"
 #include "ReportParameters.h"
+#include "ReportRun.h"
 #include "db/DataSet.h"
 #include "forms/TCF_Print_Form7.h"
 
@@ -13,6 +16,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPlainTextEdit;
+class QPrinter;
 
 namespace forms {
 class DateEdit;
@@ -48,9 +52,17 @@ public:
     db::DataSet cds_LinhaProducao;
     // The chosen line's company prints the report's emission date.
     bool ImprimiDataEmissao = false;
+    // The filters of the last run, as the report prints them.
+    qint16 filtrarCamara = 0, filtrarLote = 0, filtrarProcedencia = 0;
+    QString listaCamaraFiltro, listaLoteFiltro, listaProcedenciaFiltro;
 
     // The window's choices now.
     ReportParameters parameters() const;
+    // The printer Imprime prints on: the system's default printer unless set otherwise.
+    QPrinter &printer();
+    // The last run's data and report; null before the first run.
+    ReportRun *run() const { return m_run.get(); }
+    RegisterReport *report() const { return m_report.get(); }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -64,6 +76,8 @@ protected:
     void edtDestinosExit();
     void edtLoteExit();
     void edtCamaraExit();
+    // The run of both report buttons: the sender tells Visualiza from Imprime.
+    void B_VisualizaClick(QObject *sender) override;
 
 private:
     void fillLines();
@@ -75,6 +89,10 @@ private:
     // Runs a handler, showing its error in the window's error box; the window stays usable.
     void guarded(const std::function<void()> &handler);
     void showStatus(QPlainTextEdit *box, QLabel *label, const QString &all);
+
+    std::unique_ptr<ReportRun> m_run;
+    std::unique_ptr<RegisterReport> m_report;
+    std::unique_ptr<QPrinter> m_printer;
 };
 
 // The report window most recently opened by the export.

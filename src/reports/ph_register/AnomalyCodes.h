@@ -1,0 +1,13 @@
+// The anomaly codes of a half carcass's anomaly text, split as a delimited list with ',' as the
+// delimiter: items are separated by commas, and blanks (every character up to the space) separate
+// items too and never belong to one; a text in double quotes is one item (a doubled quote inside it
+// stands for one); a comma at the very end adds one empty item.
+#pragma once
+
+#include <QStringList>
+
+namespace ph_register {
+
+QStringList splitDelimited(const QString &text);
+
+} // namespace ph_register

@@ -1,0 +1,31 @@
+// The printed pH register, "Registro de pH em Meias Carcaças" (R10), as a model of the report engine:
+// A4 landscape with 6.35 mm margins, Arial throughout; the page header with the logo, the title,
+// the frame of the run's parameters, the inspection line and the "R10" box; one section per chamber
+// (a new page each) with its header (times, carcass count, lots in rows of seven), the half-carcass
+// table in two newspaper columns, and the footer with the status totals and the pH legend; the
+// summary page with the grand total, the general legend and the disqualification reasons; the page
+// footer with the signature lines, the database user, the print date and the page caption. Every
+// element the print-time logic reaches carries its name. Positions are in millimetres from the top
+// left of their band.
+#pragma once
+
+#include "report/Model.h"
+
+namespace ph_register {
+
+// The rows each part of the report reads.
+struct Pipelines
+{
+    report::DataSource *ppBDEPipeline1; // chamber openings (the report's own rows)
+    report::DataSource *ppBDEPipeline2; // half carcasses of the current opening
+    report::DataSource *ppBDEPipeline3; // status totals of the current chamber
+    report::DataSource *ppBDEPipeline4; // pH legend of the current chamber
+    report::DataSource *ppBDEPipeline5; // lots of the current chamber
+    report::DataSource *ppBDEPipeline6; // disqualification reasons with their counts
+    report::DataSource *ppBDEPipeline7; // status totals of every opening printed
+    report::DataSource *ppBDEPipeline8; // the general legend
+};
+
+std::unique_ptr<report::Report> buildLayout(const Pipelines &pipelines);
+
+} // namespace ph_register

@@ -4,6 +4,7 @@
 // read from the generated documents as a reader reads the pages, and from real PDFs.
 #include "HostFixture.h"
 #include "WidgetChecks.h"
+#include "forms/DateEdit.h"
 #include "forms/Messages.h"
 #include "forms/TCF_Preview7.h"
 #include "lookup/TF_PesquisaGlobal7Report.h"
@@ -14,6 +15,7 @@
 #include "report/Viewer.h"
 
 #include <QPrinter>
+#include <QTimer>
 #include <QProcess>
 #include <QToolButton>
 #include <QtTest>
@@ -61,8 +63,8 @@ class TestPhReport : public QObject
     std::unique_ptr<HostFixture> host;
     std::unique_ptr<session::TGlobal_Library> module;
     std::unique_ptr<db::Connection> plain;
-    std::unique_ptr<HostFixture> big;
-    std::unique_ptr<session::TGlobal_Library> bigModule;
+    std::unique_ptr<HostFixture> big, small;
+    std::unique_ptr<session::TGlobal_Library> bigModule, smallModule;
     QTemporaryDir folder;
     std::unique_ptr<ReportRun> run;
     std::unique_ptr<RegisterReport> reg;
@@ -87,17 +89,20 @@ class TestPhReport : public QObject
 
     QString dayText() const { return host->day().toString("dd/MM/yyyy"); }
 
-    // The big generated day (3,000 head), its module the session's for the call.
-    void onTheBigDay(const std::function<void()> &call)
+    // Another generated database, its module the session's for the call.
+    void on(std::unique_ptr<HostFixture> &fixture, std::unique_ptr<session::TGlobal_Library> &m, hostdb::Size size,
+            const std::function<void()> &call)
     {
-        if (!big) {
-            big = std::make_unique<HostFixture>(hostdb::Size::Big);
-            bigModule = big->module(1);
+        if (!fixture) {
+            fixture = std::make_unique<HostFixture>(size);
+            m = fixture->module(1);
         }
-        session::Global_Library = bigModule.get();
+        session::Global_Library = m.get();
         const auto back = qScopeGuard([this] { session::Global_Library = module.get(); });
         call();
     }
+    // The big generated day (3,000 head).
+    void onTheBigDay(const std::function<void()> &call) { on(big, bigModule, hostdb::Size::Big, call); }
 
     // The busiest line of the big day.
     int busiestLine(HostFixture &fixture)
@@ -145,7 +150,7 @@ class TestPhReport : public QObject
                 out[current].firstPage = p;
             }
             for (double column : {0.0, 142.7})
-                for (const QString &band : at(doc, p, 14.6 + 0.2 + column, 6)) out[current].readings += band == "A" || band == "B";
+                for (const QString &band : at(doc, p, 14.6 + 0.5 + column, 6)) out[current].readings += band == "A" || band == "B";
             for (const QString &q : at(doc, p, 141.8, 7)) out[current].quantities << q.toInt();
         }
         return out;
@@ -246,10 +251,14 @@ private slots:
         const auto code = std::find_if(items.begin(), items.end(), [](const report::TextItem &i) { return textOf(i) == "R10"; });
         QVERIFY(code != items.end());
         QVERIFY(qAbs(code->rect.right() - kMargin - 282.8) <= 0.2);
-        // The first row's pH ends at its cell's right edge (68.8 mm), under the table's header.
-        const QStringList ph = at(doc, 0, 60.3 + 0.2, 6);
-        QVERIFY(!ph.isEmpty());
-        QVERIFY(QRegularExpression("^\\d,\\d\\d$").match(ph.first()).hasMatch());
+        // The first row's pH, right-aligned in its cell from 60.3 to 68.8 mm, clear of the borders.
+        const auto phItem = std::find_if(items.begin(), items.end(), [](const report::TextItem &t) {
+            return t.font.pointSize == 6 && QRegularExpression("^\\d,\\d\\d$").match(textOf(t)).hasMatch();
+        });
+        QVERIFY(phItem != items.end());
+        QVERIFY(phItem->rect.left() >= kMargin + 60.3 && phItem->rect.right() <= kMargin + 68.8);
+        QVERIFY(phItem->rect.right() >= kMargin + 68.8 - 0.6);
+        QCOMPARE(phItem->align, report::Align::Right);
         // The PDF holds the same words where the document puts them.
         const QString file = folder.filePath("lugares.pdf");
         report::writePdf(doc, file);
@@ -358,6 +367,326 @@ private slots:
         }
         QVERIFY(!onPage(doc, pages - 1, signature == 0 ? "Responsável do Setor" : "Supervisor de Qualidade"));
         QCOMPARE(reg->logic().FSecondPass, lastPageOnly);
+    }
+
+    void aLongStatusMakesOnlyItsRowTaller()
+    {
+        host->exec("UPDATE \"NIVRA_PEC.TIPIFICACAO_GADO\" SET MOTIVO_DESCLASSIFICACAO = 'GRAXARIA - CONDENADO PELO SIF POR "
+                   "CONTAMINACAO GENERALIZADA DA CARCACA E VISCERAS' WHERE GRAXARIA = 1");
+        const auto restore = qScopeGuard([&] {
+            host->exec("UPDATE \"NIVRA_PEC.TIPIFICACAO_GADO\" SET MOTIVO_DESCLASSIFICACAO = 'GRAXARIA - CONDENADO PELO SIF' WHERE GRAXARIA = 1");
+        });
+        const report::Document doc = generate(day());
+        int checked = 0;
+        for (int page = 0; page < int(doc.pages.size()) && !checked; ++page) {
+            std::vector<report::RectItem> rects;
+            for (const report::Item &item : doc.pages[page].items)
+                if (const auto *r = std::get_if<report::RectItem>(&item)) rects.push_back(*r);
+            for (const auto &t : textItems(doc, page)) {
+                if (t.lines.size() < 2 || t.font.pointSize != 6) continue;
+                // The status cell holding the wrapped text, the other cells of its row, the next row.
+                const auto cell = std::find_if(rects.begin(), rects.end(), [&](const report::RectItem &r) {
+                    return r.rect.contains(t.origins[0]) && r.rect.width() > 50;
+                });
+                QVERIFY(cell != rects.end());
+                QVERIFY(cell->rect.height() > 3.2 + 2);
+                int others = 0;
+                double next = 1e9;
+                for (const auto &r : rects) {
+                    const bool sameColumn = r.rect.left() >= cell->rect.left() - 70 && r.rect.right() <= cell->rect.right() + 25;
+                    if (!sameColumn) continue;
+                    if (qAbs(r.rect.top() - cell->rect.top()) < 1e-6 && r.rect.width() < 50) {
+                        QVERIFY(qAbs(r.rect.height() - 3.2) < 1e-6);
+                        ++others;
+                    }
+                    if (r.rect.top() > cell->rect.top() + 1e-6) next = std::min(next, r.rect.top());
+                }
+                QCOMPARE(others, 7);
+                if (next < 1e9) QVERIFY(qAbs(next - cell->rect.bottom()) < 1e-6);
+                ++checked;
+                break;
+            }
+        }
+        QCOMPARE(checked, 1);
+    }
+
+    void anomaliesPaintTheStatusCellRed()
+    {
+        const report::Document doc = generate(day());
+        int red = 0, white = 0, whiteText = 0;
+        for (int page = 0; page < int(doc.pages.size()); ++page) {
+            for (const report::Item &item : doc.pages[page].items) {
+                if (const auto *r = std::get_if<report::RectItem>(&item); r && r->rect.width() > 50 && r->rect.width() < 57 && r->rect.height() < 7) {
+                    red += r->fill == QColor(Qt::red);
+                    white += r->fill == QColor(Qt::white);
+                }
+                if (const auto *t = std::get_if<report::TextItem>(&item); t && t->color == QColor(Qt::white) && t->font.pointSize == 6) ++whiteText;
+            }
+        }
+        const int withAnomalies = scalarText(*plain, QString(
+            "SELECT COUNT(*) FROM NIVRA_PEC.HISTORICO_ABERTURA_CAMARA_ITEM I, NIVRA_PEC.HISTORICO_ABERTURA_CAMARA H, NIVRA_MAT.CAMARA C, "
+            "NIVRA_PEC.REGISTRO_ABATE R, NIVRA_PEC.PARAMETROS P WHERE H.ID_HISTORICO_ABERTURA_CAMARA = I.ID_HISTORICO_ABERTURA_CAMARA "
+            "AND C.ID_CAMARA = H.ID_CAMARA AND C.ATIVO = 1 AND C.TIPO_CAMARA = 'C' AND R.ID_REGISTRO_ABATE = I.ID_REGISTRO_ABATE "
+            "AND P.CODIGO_EMPRESA = R.CODIGO_EMPRESA AND H.ID_LINHA_PRODUCAO = 1 AND H.DATA_ABATE = TO_DATE('%1', 'DD/MM/YYYY') "
+            "AND EXISTS (SELECT 1 FROM NIVRA_PEC.HISTORICO_ANOMALIA A WHERE A.ID_REGISTRO_ABATE = R.ID_REGISTRO_ABATE AND A.PONTO_CONTROLE = 'PH' "
+            "AND (P.UTILIZA_DESCLASSIFICACAO_BANDA <> 1 OR A.BANDA = CASE WHEN I.BANDA = 1 THEN 'A' ELSE 'B' END))").arg(dayText())).toInt();
+        QVERIFY(withAnomalies > 0);
+        QCOMPARE(red, withAnomalies);
+        QCOMPARE(whiteText, withAnomalies);
+        int all = 0;
+        for (int n : halfCarcassesByChamber(1)) all += n;
+        QCOMPARE(red + white, all);
+    }
+
+    void theReasonsCountTheAnomalyCodes()
+    {
+        const report::Document doc = generate(day());
+        int summary = -1;
+        sections(doc, &summary);
+        QStringList printed;
+        for (int page = summary; page < int(doc.pages.size()); ++page) {
+            const QStringList codes = at(doc, page, 1.6, 8), counts = at(doc, page, 151.6, 8);
+            QCOMPARE(codes.size(), counts.size());
+            for (int i = 0; i < codes.size(); ++i) printed << codes[i] + "|" + counts[i];
+        }
+        const QString expected = rowsText(*plain, QString(
+            "SELECT CODIGO_ANOMALIA, COUNT(*) FROM (SELECT DISTINCT I.ID_HISTORICO_ABERTURA_CAMARA_ITEM, A.CODIGO_ANOMALIA "
+            "FROM NIVRA_PEC.HISTORICO_ABERTURA_CAMARA_ITEM I, NIVRA_PEC.HISTORICO_ABERTURA_CAMARA H, NIVRA_MAT.CAMARA C, "
+            "NIVRA_PEC.REGISTRO_ABATE R, NIVRA_PEC.PARAMETROS P, NIVRA_PEC.HISTORICO_ANOMALIA A "
+            "WHERE H.ID_HISTORICO_ABERTURA_CAMARA = I.ID_HISTORICO_ABERTURA_CAMARA AND C.ID_CAMARA = H.ID_CAMARA AND C.ATIVO = 1 "
+            "AND C.TIPO_CAMARA = 'C' AND R.ID_REGISTRO_ABATE = I.ID_REGISTRO_ABATE AND P.CODIGO_EMPRESA = R.CODIGO_EMPRESA "
+            "AND H.ID_LINHA_PRODUCAO = 1 AND H.DATA_ABATE = TO_DATE('%1', 'DD/MM/YYYY') AND A.ID_REGISTRO_ABATE = R.ID_REGISTRO_ABATE "
+            "AND A.PONTO_CONTROLE = 'PH' AND (P.UTILIZA_DESCLASSIFICACAO_BANDA <> 1 OR A.BANDA = CASE WHEN I.BANDA = 1 THEN 'A' ELSE 'B' END)) "
+            "GROUP BY CODIGO_ANOMALIA ORDER BY CODIGO_ANOMALIA").arg(dayText()));
+        QCOMPARE(printed.join(';'), expected);
+        int total = 0;
+        for (const QString &row : printed) total += row.section('|', 1).toInt();
+        QStringList sums;
+        for (int page = summary; page < int(doc.pages.size()); ++page) sums += at(doc, page, 145.8, 8);
+        QCOMPARE(sums, QStringList{QString::number(total)});
+    }
+
+    void theGeneralLegendGathersTheChamberLegends()
+    {
+        // One opening of the line matures: its destinations appear "com Maturação" beside the others' "sem Maturação".
+        host->exec("UPDATE \"NIVRA_PEC.HISTORICO_ABERTURA_CAMARA\" SET MATURACAO = 1 WHERE ID_HISTORICO_ABERTURA_CAMARA = 1");
+        const auto restore = qScopeGuard([&] {
+            host->exec("UPDATE \"NIVRA_PEC.HISTORICO_ABERTURA_CAMARA\" SET MATURACAO = 0 WHERE ID_HISTORICO_ABERTURA_CAMARA = 1");
+        });
+        const report::Document doc = generate(day());
+        int summary = -1;
+        sections(doc, &summary);
+        // The chamber legends as printed, each chamber's caption of its pH column telling maturation.
+        QStringList expected, phs;
+        QString caption;
+        for (int page = 0; page < summary; ++page)
+            for (const auto &t : textItems(doc, page)) {
+                const double x = t.rect.left() - kMargin;
+                if (t.font.pointSize == 8 && qAbs(x - 74.6) < 0.01) caption = textOf(t);
+                if (t.font.pointSize == 7 && qAbs(x - 1.3) < 0.01) {
+                    const QString line = textOf(t) + (caption == "pH Aceito Maturacao" ? " com Maturação" : " sem Maturação");
+                    if (!expected.contains(line)) expected << line;
+                }
+            }
+        QStringList legend;
+        for (int page = summary; page < int(doc.pages.size()); ++page) legend += at(doc, page, 1.3, 7);
+        std::sort(expected.begin(), expected.end());
+        QCOMPARE(legend, expected);
+        QVERIFY(legend.contains("UE - União Europeia com Maturação") && legend.contains("UE - União Europeia sem Maturação"));
+        Q_UNUSED(phs);
+    }
+
+    void aSecondGenerationStartsAfreshWithoutReadingTheLogoAgain()
+    {
+        run = std::make_unique<ReportRun>(folder.path());
+        QVERIFY(run->gather(day()));
+        reg = std::make_unique<RegisterReport>(*run);
+        module->DBXConnection.resetCounters();
+        const report::Document first = reg->generate();
+        const qint64 firstTrips = module->DBXConnection.counters().roundTrips();
+        module->DBXConnection.resetCounters();
+        const report::Document second = reg->generate();
+        QCOMPARE(module->DBXConnection.counters().roundTrips(), firstTrips - 1); // the logo only the first time
+        QCOMPARE(second.pages.size(), first.pages.size());
+        for (int page = 0; page < int(first.pages.size()); ++page) QCOMPARE(second.texts(page), first.texts(page));
+        const auto images = [](const report::Document &d) {
+            return std::count_if(d.pages[0].items.begin(), d.pages[0].items.end(), [](const report::Item &i) { return std::holds_alternative<report::ImageItem>(i); });
+        };
+        QCOMPARE(images(second), 1);
+        QCOMPARE(images(first), 1);
+    }
+
+    void bothPassesPrintTheSameData()
+    {
+        ReportParameters p = day(2);
+        const report::Document one = generate(p);
+        p.signaturesLastPageOnly = true;
+        const report::Document two = generate(p);
+        QCOMPARE(two.pages.size(), one.pages.size());
+        for (int page = 0; page < int(one.pages.size()); ++page) {
+            QStringList a = one.texts(page), b = two.texts(page);
+            for (QStringList *texts : {&a, &b})
+                for (const char *signature : {"Inspetor de Qualidade", "Supervisor de Qualidade", "Garantia de Qualidade"}) texts->removeAll(signature);
+            QCOMPARE(b, a);
+        }
+    }
+
+    void delimitedAnomalyTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("items");
+        QTest::newRow("comma and blank") << "12, 15" << QStringList{"12", "15"};
+        QTest::newRow("blank only") << "12 15" << QStringList{"12", "15"};
+        QTest::newRow("comma at the end") << "12, 15," << QStringList{"12", "15", ""};
+        QTest::newRow("two commas") << "12,,15" << QStringList{"12", "", "15"};
+        QTest::newRow("blanks around") << "  12 ,  15  " << QStringList{"12", "15"};
+        QTest::newRow("quoted") << "\"12 15\", 18" << QStringList{"12 15", "18"};
+        QTest::newRow("doubled quote") << "\"a\"\"b\"" << QStringList{"a\"b"};
+        QTest::newRow("tab") << "12\t15" << QStringList{"12", "15"};
+        QTest::newRow("empty") << "" << QStringList{};
+        QTest::newRow("a lone comma") << "," << QStringList{"", ""};
+    }
+    void delimitedAnomalyTexts()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, items);
+        QCOMPARE(splitDelimited(text), items);
+    }
+
+    void aChamberOpenedTwiceListsTheLotsOfBoth()
+    {
+        const report::Document doc = generate(day(2));
+        int summary = -1;
+        const QMap<QString, Section> found = sections(doc, &summary);
+        const QString twice = rowsText(*plain, "SELECT C.NUMERO_CAMARA || ' - ' || C.DESCRICAO FROM NIVRA_MAT.CAMARA C WHERE C.ID_CAMARA = 101");
+        QVERIFY(found.contains(twice));
+        const int page = found[twice].firstPage;
+        QStringList lots;
+        for (const auto &t : textItems(doc, page))
+            if (t.rect.left() >= kMargin + 231.5 && t.font.pointSize == 7 && t.rect.top() < kMargin + 47.6 + 40 && !textOf(t).contains("Motivo"))
+                lots << textOf(t);
+        const QString expected = rowsText(*plain, QString(
+            "SELECT DISTINCT L.SEQUENCIA FROM NIVRA_PEC.HISTORICO_ABERTURA_CAMARA_ITEM I, NIVRA_PEC.HISTORICO_ABERTURA_CAMARA H, "
+            "NIVRA_PEC.REGISTRO_ABATE R, NIVRA_PEC.LOTE_ABATE L WHERE H.ID_HISTORICO_ABERTURA_CAMARA = I.ID_HISTORICO_ABERTURA_CAMARA "
+            "AND R.ID_REGISTRO_ABATE = I.ID_REGISTRO_ABATE AND L.ID_LOTE_ABATE = R.ID_LOTE_ABATE AND H.ID_CAMARA = 101 "
+            "AND H.DATA_ABATE = TO_DATE('%1', 'DD/MM/YYYY') ORDER BY L.SEQUENCIA").arg(dayText()));
+        QCOMPARE(lots.join(';'), expected);
+    }
+
+    void theRoundTripsOfTheBusiestDay()
+    {
+        onTheBigDay([&] {
+            ReportParameters p;
+            p.line = busiestLine(*big);
+            p.date = big->day();
+            p.signaturesLastPageOnly = true; // two passes
+            bigModule->DBXConnection.close();
+            bigModule->DBXConnection.resetCounters();
+            const report::Document doc = generate(p);
+            const qint64 trips = bigModule->DBXConnection.counters().roundTrips();
+            QVERIFY2(trips <= 120, qPrintable(QString::number(trips)));
+            QVERIFY(run->cds_Relatorio.recordCount() >= 13);
+            QVERIFY(doc.pages.size() > 20);
+        });
+    }
+
+    void aDayWithoutAnomaliesHidesTheReasons()
+    {
+        on(small, smallModule, hostdb::Size::Small, [&] {
+            small->exec("DELETE FROM \"NIVRA_PEC.HISTORICO_ANOMALIA\" WHERE PONTO_CONTROLE = 'PH'");
+            ReportParameters p;
+            p.line = 1;
+            p.date = small->day();
+            const report::Document doc = generate(p);
+            int summary = -1;
+            sections(doc, &summary);
+            QVERIFY(summary > 0);
+            for (int page = summary; page < int(doc.pages.size()); ++page) {
+                QVERIFY(!onPage(doc, page, "Motivo Desclassificações"));
+                QVERIFY(!onPage(doc, page, "Total"));
+            }
+            QVERIFY(onPage(doc, summary, "Total Geral"));
+        });
+    }
+
+    void visualizaPreviewsImprimePrintsWithoutAPreview()
+    {
+        TF_RMapaRegistroPHV6 w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.cxDateEditDataAbate->setDate(host->day());
+        const QString pdf = folder.filePath("impresso.pdf");
+        w.printer().setOutputFormat(QPrinter::PdfFormat);
+        w.printer().setOutputFileName(pdf);
+        bool previewSeen = false;
+        int previewPages = 0;
+        QTimer watcher;
+        connect(&watcher, &QTimer::timeout, [&] {
+            auto *preview = qobject_cast<forms::TCF_Preview7 *>(QApplication::activeModalWidget());
+            if (!preview) return;
+            previewSeen = true;
+            if (!preview->Executed) return;
+            previewPages = preview->ppViewer1->pageCount();
+            preview->close();
+        });
+        watcher.start(20);
+        w.B_Imprime->click();
+        QVERIFY(!previewSeen);
+        QProcess info;
+        info.start("pdfinfo", {pdf});
+        info.waitForFinished(30000);
+        const QString out = QString::fromUtf8(info.readAllStandardOutput());
+        const int printed = QRegularExpression("Pages:\\s+(\\d+)").match(out).captured(1).toInt();
+        QVERIFY2(printed > 2, qPrintable(out));
+        QFile::remove(pdf);
+        w.B_Visualiza->click();
+        QVERIFY(previewSeen);
+        QCOMPARE(previewPages, printed);
+        QVERIFY(!QFile::exists(pdf)); // nothing printed
+        QVERIFY(shown.isEmpty());
+        QCOMPARE(w.listaLoteFiltro, QString("<Todas>"));
+    }
+
+    void nothingFoundSaysSo()
+    {
+        TF_RMapaRegistroPHV6 w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.cxDateEditDataAbate->setDate(host->day().addDays(-30));
+        w.B_Visualiza->click();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].kind, forms::MessageKind::Information);
+        QCOMPARE(shown[0].text, QString("Nenhum Mapeamento Encontrado Nesta Data! "));
+    }
+
+    void aFailingPrintTimeQueryShowsItsMessageAndTheWindowStays()
+    {
+        TF_RMapaRegistroPHV6 w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.cxDateEditDataAbate->setDate(host->day());
+        host->exec("ALTER TABLE \"NIVRA_PEC.MOTIVO_DESCLASSIFICACAO\" RENAME TO \"NIVRA_PEC.MOTIVO_FORA\"");
+        auto restore = qScopeGuard([&] { host->exec("ALTER TABLE \"NIVRA_PEC.MOTIVO_FORA\" RENAME TO \"NIVRA_PEC.MOTIVO_DESCLASSIFICACAO\""); });
+        QTimer watcher;
+        QString failed;
+        connect(&watcher, &QTimer::timeout, [&] {
+            auto *preview = qobject_cast<forms::TCF_Preview7 *>(QApplication::activeModalWidget());
+            if (!preview || (preview->GenerationError.isEmpty() && !preview->Executed)) return;
+            failed = preview->GenerationError;
+            preview->close();
+        });
+        watcher.start(20);
+        w.B_Visualiza->click();
+        QVERIFY2(failed.startsWith("ORA-00942"), qPrintable(failed));
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].kind, forms::MessageKind::Error);
+        QVERIFY(w.isVisible() && !w.BotaoClicado);
+        restore.dismiss();
+        host->exec("ALTER TABLE \"NIVRA_PEC.MOTIVO_FORA\" RENAME TO \"NIVRA_PEC.MOTIVO_DESCLASSIFICACAO\"");
+        failed.clear();
+        w.B_Visualiza->click();
+        QVERIFY(failed.isEmpty());
+        QCOMPARE(shown.size(), 1);
     }
 };
 

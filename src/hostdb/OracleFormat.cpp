@@ -11,8 +11,50 @@ const char *const kStorageDateFormat = "yyyy-MM-dd HH:mm:ss";
 
 QString storageDate(const QDateTime &value) { return value.toString(QLatin1String(kStorageDateFormat)); }
 
+namespace {
+// Digits at [from, from + count) of a text, or -1.
+int digits(const char *text, int from, int count)
+{
+    int value = 0;
+    for (int i = from; i < from + count; ++i) {
+        if (text[i] < '0' || text[i] > '9') return -1;
+        value = value * 10 + (text[i] - '0');
+    }
+    return value;
+}
+
+struct WallClock
+{
+    QDate date;
+    int seconds; // since midnight
+};
+
+// "yyyy-MM-dd HH:mm:ss" or "yyyy-MM-dd", read by hand: the routines read thousands of them a query.
+std::optional<WallClock> parseStorage(const char *text, int length)
+{
+    if ((length != 19 && length != 10) || text[4] != '-' || text[7] != '-') return std::nullopt;
+    const QDate date(digits(text, 0, 4), digits(text, 5, 2), digits(text, 8, 2));
+    if (!date.isValid()) return std::nullopt;
+    if (length == 10) return WallClock{date, 0};
+    if (text[10] != ' ' || text[13] != ':' || text[16] != ':') return std::nullopt;
+    const int h = digits(text, 11, 2), m = digits(text, 14, 2), s = digits(text, 17, 2);
+    if (h < 0 || h > 23 || m < 0 || m > 59 || s < 0 || s > 59) return std::nullopt;
+    return WallClock{date, h * 3600 + m * 60 + s};
+}
+} // namespace
+
+std::optional<qint64> storageSeconds(const char *text, int length)
+{
+    const auto w = parseStorage(text, length);
+    if (!w) return std::nullopt;
+    return w->date.toJulianDay() * 86400 + w->seconds;
+}
+
 std::optional<QDateTime> fromStorageDate(const QString &text)
 {
+    const QByteArray latin = text.toLatin1();
+    if (const auto w = parseStorage(latin.constData(), int(latin.size())))
+        return QDateTime(w->date, QTime(0, 0).addSecs(w->seconds));
     QDateTime dt = QDateTime::fromString(text, QLatin1String(kStorageDateFormat));
     if (!dt.isValid()) {
         const QDate d = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));

@@ -29,5 +29,8 @@ std::optional<QDateTime> oracleDateParse(const QString &text, const QString &mod
 extern const char *const kStorageDateFormat;
 QString storageDate(const QDateTime &value);
 std::optional<QDateTime> fromStorageDate(const QString &text);
+// A stored date as seconds on a wall clock without time zones (Oracle's DATE arithmetic), read
+// straight from its UTF-8 text; nullopt for a text that is not a stored date.
+std::optional<qint64> storageSeconds(const char *text, int length);
 
 } // namespace hostdb

@@ -29,10 +29,11 @@ std::unique_ptr<db::Connection> HostFixture::connection(double company) const
                                        {m_credentials.rolePassword, {}}});
 }
 
-std::unique_ptr<session::TGlobal_Library> HostFixture::module(double company, const QString &rolePassword) const
+std::unique_ptr<session::TGlobal_Library> HostFixture::module(double company, const QString &rolePassword,
+                                                              std::shared_ptr<db::Driver> driver) const
 {
     auto m = std::make_unique<session::TGlobal_Library>(
-        std::make_shared<hostdb::SqliteDriver>(),
+        driver ? std::move(driver) : std::make_shared<hostdb::SqliteDriver>(),
         session::RoleSetting{rolePassword.isEmpty() ? m_credentials.rolePassword : rolePassword, {}});
     m->DBXConnection.setDatabase(m_file);
     m->DBXConnection.setUserName(m_credentials.user);

@@ -23,8 +23,9 @@ public:
     // Connections that run the library's set-up (role, NLS, company) after every connect.
     std::unique_ptr<db::Connection> connection(double company = 1) const;
     // A session module on the file, as DBSyncXE leaves it (closed; "DEFAULT COMPANY" set), with the
-    // given role password (the right one by default).
-    std::unique_ptr<session::TGlobal_Library> module(double company = 1, const QString &rolePassword = {}) const;
+    // given role password (the right one by default), on the embedded driver or another one.
+    std::unique_ptr<session::TGlobal_Library> module(double company = 1, const QString &rolePassword = {},
+                                                     std::shared_ptr<db::Driver> driver = {}) const;
     // A connection that runs no set-up at all.
     std::unique_ptr<db::Connection> bareConnection() const;
 

@@ -124,7 +124,7 @@ void halfCarcassTable(Report &r)
                               {60.3, 68.8, "pH", true, Align::Right, "VALOR_PH", Align::Right, 6},
                               {68.5, 124.4, "Conforme Para", true, Align::Center, "STATUS", Align::Center, 6},
                               {124.1, 143.7, "Motivo Descla-\nssificação", false, Align::Center, "ANOMALIAS", Align::Center, 6}};
-    constexpr double kCell = 3.2, kInset = 0.2;
+    constexpr double kCell = 3.2, kInset = 0.5; // the texts keep clear of the cells' borders
     for (const Column &c : columns) {
         const QString field = QLatin1String(c.field);
         const bool twoLines = QString::fromUtf8(c.caption).contains(u'\n');

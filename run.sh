@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The main job on the embedded default database: installs what is missing, builds, creates a fresh
 # demo host database (one plant day), shows what it holds, and has the stand-in host load the report
-# library, connect it to the demo database, switch the company and release it.
+# library and connect it to the demo database; with a display it opens the report window, without
+# one it switches the company, releases the library and exports the day's register as a PDF file.
 # The demo's user password and role password are made up for this run and live only in this
 # process's environment; set HOSTDB_USER, HOSTDB_PASSWORD and HOSTDB_ROLE_PASSWORD to choose them.
 set -euo pipefail
@@ -23,5 +24,10 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   # With a display, the report window opens on the demo day, as a host opens it.
   "$build/host/ph-host" --server "$demo" --user "$HOSTDB_USER" --company 1 --report modal
 else
+  # Without one, the host connects, switches the company and releases the library, and the demo
+  # day's register of line 1 is exported as a PDF file.
   "$build/host/ph-host" --answer-messages --server "$demo" --user "$HOSTDB_USER" --company 1 --set-company 2
+  export PHREGISTER_SETTINGS="$build/demo/no-settings.ini" PHREGISTER_DIAGNOSTIC_FOLDER="$build/demo/tevrin"
+  "$build/tools/phreport/phreport" export --server "$demo" --user "$HOSTDB_USER" --company 1 --line 1 \
+    --date "$(date +%d/%m/%Y)" --out "$build/demo/pdf"
 fi

@@ -71,7 +71,10 @@ int main(int argc, char **argv)
         answerer.start(20);
     }
 
-    QLibrary library(p.value("library"));
+    // The library of the build by default; once installed, the one the system's loader finds.
+    QString libraryFile = p.value("library");
+    if (!p.isSet("library") && !QFile::exists(libraryFile)) libraryFile = QStringLiteral("phregister");
+    QLibrary library(libraryFile);
     if (!library.load()) {
         err() << "ph-host: " << library.errorString() << Qt::endl;
         return 2;

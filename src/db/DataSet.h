@@ -38,6 +38,8 @@ public:
 
     // Rows visible through the index order and the master link.
     int recordCount() const { return m_view.size(); }
+    // Rows of the snapshot, whatever the view shows.
+    int snapshotRowCount() const { return m_rows.size(); }
     bool isEmpty() const { return m_view.isEmpty(); }
     void first();
     void last();

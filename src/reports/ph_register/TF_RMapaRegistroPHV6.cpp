@@ -1,16 +1,16 @@
 // The pH register's parameter window: controls, line list, emission-date setting and pickers.
 #include "TF_RMapaRegistroPHV6.h"
 
+#include "ProductionLines.h"
 #include "Statements.h"
 #include "db/Error.h"
-#include "db/Query.h"
 #include "forms/ApplicationSetUp.h"
 #include "forms/DateEdit.h"
 #include "forms/Messages.h"
 #include "forms/RadioGroup.h"
 #include "forms/ToolBarLook.h"
-#include "lookup/TF_PesquisaGlobal7Report.h"
 #include "forms/TCF_Preview7.h"
+#include "lookup/TF_PesquisaGlobal7Report.h"
 #include "report/Renderer.h"
 #include "session/InstallationSettings.h"
 #include "session/SharedRoutines.h"
@@ -186,9 +186,7 @@ void TF_RMapaRegistroPHV6::FormShow()
 
 void TF_RMapaRegistroPHV6::fillLines()
 {
-    db::Query q(session::mainConnection());
-    q.setSql(statement(QStringLiteral("Q_LinhaProducao")));
-    q.open(cds_LinhaProducao);
+    readProductionLines(cds_LinhaProducao);
     const QSignalBlocker block(DBLookupComboBoxLinha);
     DBLookupComboBoxLinha->clear();
     for (int row = 0; row < cds_LinhaProducao.recordCount(); ++row)
@@ -205,12 +203,8 @@ qint64 TF_RMapaRegistroPHV6::lineCompany() const
 
 void TF_RMapaRegistroPHV6::setEmissionDate()
 {
-    ImprimiDataEmissao = false;
-    db::Query q(session::mainConnection());
-    q.setSql(statement(QStringLiteral("DataEmissaoRelatorio")));
-    q.bindFloat(QStringLiteral("codigo_empresa"), double(lineCompany()));
-    const auto ds = q.open();
-    ImprimiDataEmissao = !ds->isEmpty() && !ds->value(0).isNull() && ds->value(0).toInt() == 1;
+    ImprimiDataEmissao = false; // also when the setting cannot be read
+    ImprimiDataEmissao = printsEmissionDate(lineCompany());
 }
 
 void TF_RMapaRegistroPHV6::DBLookupComboBoxLinhaCloseUp() { setEmissionDate(); }
@@ -220,7 +214,7 @@ void TF_RMapaRegistroPHV6::pick(QPlainTextEdit *box, int key, const QVariantList
     lookup::TF_PesquisaGlobal7Report *picker = lookup::F_PesquisaGlobal7Report;
     if (!picker) throw db::Error(QStringLiteral("A biblioteca de relatórios não foi inicializada."));
     session::ApagaClausulaIn(key);
-    for (const QVariant &value : staged) session::InsereClausulaIn(key, value);
+    session::InsereClausulaIn(key, staged);
     picker->parametrosPesquisa.Sql = sql;
     picker->parametrosPesquisa.utilizaMultiplasSelecao = true;
     const auto chosen = picker->Open();

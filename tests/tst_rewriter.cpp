@@ -81,6 +81,43 @@ private slots:
             << "4";
         QTest::newRow("USER and SYSDATE") << "SELECT TRIM(USER), DECODE(SIGN(SYSDATE - SYSDATE), 0, 'now') FROM DUAL"
                                           << "QUALIDADE|now";
+        const QString evening = "TO_DATE('15/12/2026 17:45:12', 'DD/MM/YYYY HH24:MI:SS')";
+        QTest::newRow("TRUNC of dates")
+            << QString("SELECT TO_CHAR(TRUNC(%1), 'DD/MM/YYYY HH24:MI:SS'), TO_CHAR(TRUNC(%1, 'dd'), 'DD/MM/YYYY HH24:MI'), "
+                       "TO_CHAR(TRUNC(%1, 'MM'), 'DD/MM/YYYY'), TO_CHAR(TRUNC(%1, 'YYYY'), 'DD/MM/YYYY'), "
+                       "TO_CHAR(TRUNC(%1, 'HH24'), 'HH24:MI:SS'), TO_CHAR(TRUNC(%1, 'D'), 'DD/MM'), TRUNC(NULL) FROM DUAL").arg(evening)
+            << "15/12/2026 00:00:00|15/12/2026 00:00|01/12/2026|01/01/2026|17:00:00|13/12|";
+        QTest::newRow("TRUNC of numbers") << "SELECT TRUNC(-7.89), TRUNC(7.891, 2), TRUNC(1289, -2), TRUNC('2.7') FROM DUAL"
+                                          << "-7|7.89|1200|2";
+        QTest::newRow("TRUNC of a date column in a condition")
+            << "SELECT COUNT(*) FROM NIVRA_PEC.HISTORICO_ABERTURA_CAMARA H WHERE TRUNC(H.DATA_ABATE, 'DD') = TO_DATE('14/12/2026', 'DD/MM/YYYY')"
+            << "2";
+        QTest::newRow("date plus and minus days, days between dates")
+            << QString("SELECT TO_CHAR(TO_DATE('28/02/2026', 'DD/MM/YYYY') + 1, 'DD/MM/YYYY'), "
+                       "TO_CHAR(1.5 + TO_DATE('31/12/2026', 'DD/MM/YYYY'), 'DD/MM/YYYY HH24:MI'), "
+                       "TO_CHAR(%1 - 1/24, 'HH24:MI'), TO_DATE('01/03/2026', 'DD/MM/YYYY') - TO_DATE('28/02/2026 12:00', 'DD/MM/YYYY HH24:MI'), "
+                       "TRUNC(SYSDATE) - 1 + 1 - TRUNC(SYSDATE), 10 - 2 + TO_DATE('01/01/2027', 'DD/MM/YYYY') - TO_DATE('01/01/2027', 'DD/MM/YYYY') "
+                       "FROM DUAL").arg(evening)
+            << "01/03/2026|01/01/2027 12:00|16:45|0.5|0|8";
+        QTest::newRow("a date column plus a day") << "SELECT COUNT(*) FROM NIVRA_PEC.HISTORICO_ABERTURA_CAMARA H "
+                                                     "WHERE H.DATA_ABATE + 1 = TO_DATE('15/12/2026', 'DD/MM/YYYY')"
+                                                  << "2";
+        const QString three = "(SELECT 1 X FROM DUAL UNION ALL SELECT NULL FROM DUAL UNION ALL SELECT 2 FROM DUAL)";
+        QTest::newRow("nulls last going up") << "SELECT X FROM " + three + " ORDER BY X" << "1;2;";
+        QTest::newRow("nulls first going down") << "SELECT X FROM " + three + " ORDER BY X DESC" << ";2;1";
+        QTest::newRow("nulls where the statement puts them") << "SELECT X FROM " + three + " ORDER BY X NULLS FIRST" << ";1;2";
+        QTest::newRow("nulls in an analytic order")
+            << "SELECT X, ROW_NUMBER() OVER (ORDER BY X) FROM " + three + " ORDER BY 2" << "1|1;2|2;|3";
+        QTest::newRow("ROWNUM numbers the rows that pass")
+            << "SELECT R, C FROM (SELECT ROWNUM R, E.CODIGO_EMPRESA C FROM NIVRA_FIS.EMPRESA E WHERE E.CODIGO_EMPRESA > 1 AND ROWNUM < 5) ORDER BY R"
+            << "1|2;2|3";
+        QString rownums;
+        for (const char *condition : {"ROWNUM = 1", "ROWNUM = 2", "ROWNUM > 1", "ROWNUM >= 1", "3 > ROWNUM", "ROWNUM <= 2.5",
+                                      "ROWNUM < 2.5", "ROWNUM <> 3", "ROWNUM > 0.5", "ROWNUM <= NULL"})
+            rownums += QString("%1(SELECT COUNT(*) FROM (SELECT 1 FROM NIVRA_FIS.EMPRESA WHERE %2))").arg(rownums.isEmpty() ? "" : ", ", condition);
+        QTest::newRow("ROWNUM compared as Oracle compares it") << "SELECT " + rownums + " FROM DUAL" << "1|0|0|3|2|2|2|2|3|0";
+        QTest::newRow("ROWNUM after ORDER BY in an inner query")
+            << "SELECT C FROM (SELECT E.CODIGO_EMPRESA C FROM NIVRA_FIS.EMPRESA E ORDER BY 1 DESC) WHERE ROWNUM <= 2" << "3;2";
     }
     void statements()
     {
@@ -120,6 +157,25 @@ private slots:
         block.execute();
     }
 
+    void rownumWithABoundLimit_data()
+    {
+        QTest::addColumn<double>("bound");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("two") << 2.0 << 2;
+        QTest::newRow("more than there are") << 10.0 << 3;
+        QTest::newRow("a fraction") << 1.5 << 1;
+        QTest::newRow("negative: none, not all") << -1.0 << 0;
+    }
+    void rownumWithABoundLimit()
+    {
+        QFETCH(double, bound);
+        QFETCH(int, rows);
+        db::Query q(*conn);
+        q.setSql("SELECT E.CODIGO_EMPRESA FROM NIVRA_FIS.EMPRESA E WHERE ROWNUM <= :limite");
+        q.bindFloat("limite", bound);
+        QCOMPARE(q.open()->recordCount(), rows);
+    }
+
     void refusals_data()
     {
         QTest::addColumn<QString>("sql");
@@ -140,6 +196,24 @@ private slots:
         QTest::newRow("a quoted name is never a string") << "SELECT \"NO_SUCH\" FROM DUAL" << "ORA-00904";
         QTest::newRow("empty quoted name") << "SELECT 1 FROM DUAL ORDER BY \"\"" << "ORA-00904";
         QTest::newRow("schema changes refused") << "CREATE TABLE X (A NUMBER)" << "ORA-01031";
+        const QString unknown = "ORA-03001: unimplemented feature: ";
+        QTest::newRow("CURRENT_DATE") << "SELECT CURRENT_DATE FROM DUAL" << unknown + "CURRENT_DATE";
+        QTest::newRow("CONNECT BY") << "SELECT LEVEL FROM DUAL CONNECT BY LEVEL <= 3" << unknown + "LEVEL";
+        QTest::newRow("sequences") << "SELECT NIVRA.SEQ_X.NEXTVAL FROM DUAL" << unknown + "NEXTVAL";
+        QTest::newRow("EXTRACT") << "SELECT EXTRACT(YEAR FROM SYSDATE) FROM DUAL" << unknown + "EXTRACT";
+        QTest::newRow("ROWNUM beside ORDER BY") << "SELECT 1 FROM NIVRA_FIS.EMPRESA WHERE ROWNUM <= 2 ORDER BY 1"
+                                                << unknown + "ROWNUM in a query with ORDER BY";
+        QTest::newRow("ROWNUM beside an aggregate") << "SELECT COUNT(*) FROM NIVRA_FIS.EMPRESA WHERE ROWNUM <= 2"
+                                                    << unknown + "ROWNUM in a query with ORDER BY";
+        QTest::newRow("ROWNUM in a set operation") << "SELECT 1 FROM DUAL UNION ALL SELECT 2 FROM NIVRA_FIS.EMPRESA WHERE ROWNUM = 1"
+                                                   << unknown + "ROWNUM in a query with ORDER BY";
+        QTest::newRow("ROWNUM under OR") << "SELECT 1 FROM NIVRA_FIS.EMPRESA WHERE ROWNUM <= 2 OR 1 = 1" << unknown + "ROWNUM other than";
+        QTest::newRow("ROWNUM in ORDER BY") << "SELECT 1 FROM NIVRA_FIS.EMPRESA ORDER BY ROWNUM" << unknown + "ROWNUM";
+        QTest::newRow("ROWNUM in a DELETE") << "DELETE NIVRA.CLAUSULA_IN WHERE ROWNUM = 1" << unknown + "ROWNUM";
+        QTest::newRow("a date plus a date") << "SELECT SYSDATE + SYSDATE FROM DUAL" << "ORA-00975";
+        QTest::newRow("a number minus a date") << "SELECT 1 - SYSDATE FROM DUAL" << "ORA-00932";
+        QTest::newRow("a bad TRUNC unit") << "SELECT TRUNC(SYSDATE, 'XX') FROM DUAL" << "ORA-01899: bad precision specifier \"XX\"";
+        QTest::newRow("several statements") << "SELECT 1 FROM DUAL; DELETE NIVRA.CLAUSULA_IN" << "ORA-00933";
     }
     void refusals()
     {

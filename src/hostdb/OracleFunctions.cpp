@@ -4,6 +4,7 @@
 #include "HostSession.h"
 #include "SqliteValues.h"
 
+#include <cmath>
 #include <stdexcept>
 
 namespace hostdb {
@@ -143,6 +144,83 @@ void lower(sqlite3_context *ctx, int, sqlite3_value **argv)
     resultText(ctx, textOf(argv[0], sessionOf(ctx)->nls()).toLower());
 }
 
+// TRUNC of a date cuts it to the start of the unit its format names ('DD' when none); TRUNC of a
+// number cuts it toward zero to the given decimal places (none by default).
+std::optional<QDateTime> truncatedDate(const QDateTime &d, const QString &format)
+{
+    const QString f = format.trimmed().toUpper();
+    const QDate day = d.date();
+    if (f == u"DD" || f == u"DDD" || f == u"J") return QDateTime(day, QTime(0, 0));
+    if (f == u"MM" || f == u"MON" || f == u"MONTH" || f == u"RM") return QDateTime(QDate(day.year(), day.month(), 1), QTime(0, 0));
+    if (f == u"Q") return QDateTime(QDate(day.year(), (day.month() - 1) / 3 * 3 + 1, 1), QTime(0, 0));
+    if (f == u"Y" || f == u"YY" || f == u"YYY" || f == u"YYYY" || f == u"SYYYY" || f == u"YEAR" || f == u"SYEAR")
+        return QDateTime(QDate(day.year(), 1, 1), QTime(0, 0));
+    if (f == u"IW") return QDateTime(day.addDays(1 - day.dayOfWeek()), QTime(0, 0));
+    if (f == u"D" || f == u"DY" || f == u"DAY") return QDateTime(day.addDays(-(day.dayOfWeek() % 7)), QTime(0, 0)); // weeks start on Sunday in Brazil
+    if (f == u"HH" || f == u"HH12" || f == u"HH24") return QDateTime(day, QTime(d.time().hour(), 0));
+    if (f == u"MI") return QDateTime(day, QTime(d.time().hour(), d.time().minute()));
+    return std::nullopt;
+}
+
+void trunc(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    for (int i = 0; i < argc; ++i)
+        if (isNullValue(argv[i])) { sqlite3_result_null(ctx); return; }
+    if (const auto date = dateOf(argv[0])) {
+        const QString format = argc > 1 ? textOf(argv[1], sessionOf(ctx)->nls()) : QStringLiteral("DD");
+        const auto cut = truncatedDate(*date, format);
+        if (!cut) {
+            resultError(ctx, QStringLiteral("ORA-01899: bad precision specifier \"%1\"").arg(format));
+            return;
+        }
+        resultText(ctx, storageDate(*cut));
+        return;
+    }
+    bool ok = true;
+    const double value = isNumberValue(argv[0]) ? sqlite3_value_double(argv[0]) : rawText(argv[0]).trimmed().toDouble(&ok);
+    if (!ok) {
+        resultError(ctx, QStringLiteral("ORA-01722: invalid number"));
+        return;
+    }
+    const int places = argc > 1 ? int(sqlite3_value_double(argv[1])) : 0;
+    if (places == 0 && std::abs(value) < 9.0e15) {
+        sqlite3_result_int64(ctx, static_cast<qint64>(value));
+        return;
+    }
+    const double scale = std::pow(10.0, std::abs(places));
+    sqlite3_result_double(ctx, places > 0 ? std::trunc(value * scale) / scale : std::trunc(value / scale) * scale);
+}
+
+// Oracle's date arithmetic: a date plus a number of days (fractions are hours, minutes and seconds),
+// and the days between two dates. DATE has no time zone: the wall clock is counted as UTC.
+QDateTime wallClock(const QDateTime &d) { return QDateTime(d.date(), d.time(), Qt::UTC); }
+
+void dateAdd(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNullValue(argv[0]) || isNullValue(argv[1])) { sqlite3_result_null(ctx); return; }
+    const auto date = dateOf(argv[0]);
+    bool ok = true;
+    const double days = isNumberValue(argv[1]) ? sqlite3_value_double(argv[1]) : rawText(argv[1]).trimmed().toDouble(&ok);
+    if (!date || !ok) {
+        resultError(ctx, QStringLiteral("ORA-00932: inconsistent datatypes: expected DATE and NUMBER"));
+        return;
+    }
+    resultText(ctx, storageDate(wallClock(*date).addSecs(std::llround(days * 86400.0))));
+}
+
+void dateDiff(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNullValue(argv[0]) || isNullValue(argv[1])) { sqlite3_result_null(ctx); return; }
+    const auto a = dateOf(argv[0]), b = dateOf(argv[1]);
+    if (!a || !b) {
+        resultError(ctx, QStringLiteral("ORA-00932: inconsistent datatypes: expected DATE"));
+        return;
+    }
+    const qint64 seconds = wallClock(*b).secsTo(wallClock(*a));
+    if (seconds % 86400 == 0) sqlite3_result_int64(ctx, seconds / 86400);
+    else sqlite3_result_double(ctx, double(seconds) / 86400.0);
+}
+
 void sysdate(sqlite3_context *ctx, int, sqlite3_value **) { resultText(ctx, storageDate(sessionOf(ctx)->now())); }
 
 void user(sqlite3_context *ctx, int, sqlite3_value **) { resultText(ctx, sessionOf(ctx)->user()); }
@@ -164,7 +242,8 @@ void registerOracleFunctions(sqlite3 *db, HostSession *session)
         {"TO_CHAR", 1, toChar, true},        {"TO_CHAR", 2, toChar, true},   {"TO_DATE", 1, toDate, true},
         {"TO_DATE", 2, toDate, true},        {"ORA_TO_DATE_NLS", 1, toDateNls, true},
         {"UPPER", 1, upper, true},           {"LOWER", 1, lower, true},      {"ORA_SYSDATE", 0, sysdate, false},
-        {"ORA_USER", 0, user, true},
+        {"ORA_USER", 0, user, true},        {"TRUNC", 1, trunc, true},      {"TRUNC", 2, trunc, true},
+        {"ORA_DATE_ADD", 2, dateAdd, true},  {"ORA_DATE_DIFF", 2, dateDiff, true},
     };
     for (const Def &d : defs) {
         const int flags = SQLITE_UTF8 | (d.deterministic ? SQLITE_DETERMINISTIC : 0);

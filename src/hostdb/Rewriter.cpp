@@ -6,6 +6,7 @@
 #include "db/Error.h"
 #include "db/SqlLexer.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace hostdb {
@@ -52,6 +53,16 @@ Nodes parseNodes(const QVector<SqlToken> &tokens, int &i, bool nested)
     }
     if (nested) throw Error(QStringLiteral("ORA-00907: missing right parenthesis"));
     return out;
+}
+
+// Nodes of a piece of SQL the rewriter writes itself.
+Nodes parseText(const QString &sql)
+{
+    QVector<SqlToken> tokens;
+    for (const SqlToken &t : db::tokenizeSql(sql))
+        if (t.significant()) tokens.push_back(t);
+    int i = 0;
+    return parseNodes(tokens, i, false);
 }
 
 QString serialize(const Nodes &nodes)
@@ -120,6 +131,35 @@ bool containsSubquery(const Nodes &nodes)
         if (n.group && containsSubquery(n.kids)) return true;
     }
     return false;
+}
+
+[[noreturn]] void unsupported(const QString &construct)
+{
+    throw Error(QStringLiteral("ORA-03001: unimplemented feature: %1 is not supported by the embedded database").arg(construct));
+}
+
+// Where the WHERE clause that starts at `where` ends.
+int whereClauseEnd(const Nodes &block, int where)
+{
+    const int end = findTopLevel(block, where + 1, {QStringLiteral("GROUP"), QStringLiteral("HAVING"), QStringLiteral("ORDER"),
+                                                    QStringLiteral("CONNECT"), QStringLiteral("START")});
+    return end < 0 ? int(block.size()) : end;
+}
+
+// Top-level AND conjuncts of a condition (the AND of a BETWEEN belongs to it).
+QVector<Nodes> splitConjuncts(const Nodes &condition)
+{
+    QVector<Nodes> conjuncts(1);
+    bool between = false;
+    for (const Node &n : condition) {
+        if (n.kw("BETWEEN")) between = true;
+        if (n.kw("AND")) {
+            if (between) between = false;
+            else { conjuncts.push_back({}); continue; }
+        }
+        conjuncts.back().push_back(n);
+    }
+    return conjuncts;
 }
 
 // ---- select-list names -------------------------------------------------------------------------
@@ -208,12 +248,9 @@ QString fromItemAlias(const Nodes &item)
 
 void rewriteOuterJoins(Nodes &block)
 {
-    const QStringList clauseEnds{QStringLiteral("GROUP"), QStringLiteral("HAVING"), QStringLiteral("ORDER"),
-                                 QStringLiteral("CONNECT"), QStringLiteral("START")};
     const int where = findTopLevel(block, 0, {QStringLiteral("WHERE")});
     if (where < 0) return;
-    int whereEnd = findTopLevel(block, where + 1, clauseEnds);
-    if (whereEnd < 0) whereEnd = int(block.size());
+    const int whereEnd = whereClauseEnd(block, where);
     Nodes condition = block.mid(where + 1, whereEnd - where - 1);
     if (!hasOuterMarker(condition)) return;
 
@@ -223,18 +260,7 @@ void rewriteOuterJoins(Nodes &block)
     if (findTopLevel(fromList, 0, {QStringLiteral("JOIN")}) >= 0)
         throw Error(QStringLiteral("ORA-25156: old style outer join (+) cannot be used with ANSI joins"));
 
-    // Top-level AND conjuncts (the AND of a BETWEEN belongs to it).
-    QVector<Nodes> conjuncts(1);
-    bool between = false;
-    for (const Node &n : std::as_const(condition)) {
-        if (n.kw("BETWEEN")) between = true;
-        if (n.kw("AND")) {
-            if (between) between = false;
-            else { conjuncts.push_back({}); continue; }
-        }
-        conjuncts.back().push_back(n);
-    }
-
+    QVector<Nodes> conjuncts = splitConjuncts(condition);
     QStringList order;                       // outer-joined aliases in order of appearance
     QHash<QString, QVector<Nodes>> onConditions;
     QVector<Nodes> remaining;
@@ -284,6 +310,130 @@ void rewriteOuterJoins(Nodes &block)
     block = rebuilt;
 }
 
+// ---- ROWNUM -------------------------------------------------------------------------------------
+
+// ROWNUM in a select list numbers the rows as they are fetched, before any ORDER BY.
+void numberRows(Nodes &nodes)
+{
+    for (int i = 0; i < nodes.size(); ++i) {
+        if (nodes[i].group && !isSubquery(nodes[i])) {
+            numberRows(nodes[i].kids);
+        } else if (nodes[i].kw("ROWNUM") && !(i > 0 && nodes[i - 1].is(SqlToken::Dot))) {
+            nodes[i] = identNode(QStringLiteral("ROW_NUMBER"));
+            nodes.insert(i + 1, groupNode({}));
+            nodes.insert(i + 2, identNode(QStringLiteral("OVER")));
+            nodes.insert(i + 3, groupNode({}));
+            i += 3;
+        }
+    }
+}
+
+bool usesAggregates(const Nodes &nodes)
+{
+    static const QSet<QString> aggregates{QStringLiteral("COUNT"), QStringLiteral("SUM"),     QStringLiteral("AVG"),
+                                          QStringLiteral("MIN"),   QStringLiteral("MAX"),     QStringLiteral("LISTAGG"),
+                                          QStringLiteral("STDDEV"), QStringLiteral("VARIANCE"), QStringLiteral("MEDIAN"),
+                                          QStringLiteral("OVER")};
+    for (int i = 0; i < nodes.size(); ++i) {
+        if (nodes[i].group && !isSubquery(nodes[i]) && usesAggregates(nodes[i].kids)) return true;
+        if (nodes[i].ident() && aggregates.contains(nodes[i].tok.text.toUpper()) && i + 1 < nodes.size() && nodes[i + 1].group)
+            return true;
+    }
+    return false;
+}
+
+// How many rows `ROWNUM <op> bound` lets through, as an SQLite LIMIT expression (-1: all). Oracle
+// numbers a row only when it passes, so ROWNUM > 1 and ROWNUM = 2 let nothing through.
+Nodes rownumLimit(const Nodes &conjunct)
+{
+    const bool left = conjunct.size() == 3 && conjunct[0].kw("ROWNUM");
+    const bool right = conjunct.size() == 3 && conjunct[2].kw("ROWNUM");
+    const Node &bound = left ? conjunct[2] : conjunct[0];
+    if (!(left || right) || !isComparison(conjunct[1]) || !(bound.is(SqlToken::Number) || bound.is(SqlToken::Param) || bound.kw("NULL")))
+        unsupported(QStringLiteral("ROWNUM other than compared with a number in a WHERE condition of its own"));
+    QString op = conjunct[1].tok.text;
+    if (op == QLatin1String("!=") || op == QLatin1String("^=")) op = QStringLiteral("<>");
+    if (right) {
+        static const QHash<QString, QString> mirrored{{"<", ">"}, {"<=", ">="}, {">", "<"}, {">=", "<="}};
+        op = mirrored.value(op, op);
+    }
+    static const QHash<QString, QString> limits{
+        {"<=", "MAX ( 0 , CAST ( FLOOR ( b ) AS INTEGER ) )"},
+        {"<", "MAX ( 0 , CAST ( CEIL ( b ) AS INTEGER ) - 1 )"},
+        {"=", "CASE WHEN b = 1 THEN 1 ELSE 0 END"},
+        {">", "CASE WHEN b < 1 THEN -1 ELSE 0 END"},
+        {">=", "CASE WHEN b <= 1 THEN -1 ELSE 0 END"},
+        {"<>", "CASE WHEN b >= 1 AND b = CAST ( b AS INTEGER ) THEN b - 1 ELSE -1 END"},
+    };
+    QString limit = limits.value(op);
+    limit.replace(QLatin1String(" b "), u' ' + bound.tok.text.toUpper() + u' '); // parameter names are upper case
+    return parseText(QStringLiteral("COALESCE ( %1 , 0 )").arg(limit));
+}
+
+void rewriteRownum(Nodes &block, bool compound)
+{
+    if (block.isEmpty() || !block[0].kw("SELECT")) return;
+    const int from = findTopLevel(block, 1, {QStringLiteral("FROM")});
+    const int listEnd = from < 0 ? int(block.size()) : from;
+    Nodes list = block.mid(0, listEnd);
+    const bool aggregates = usesAggregates(list);
+    numberRows(list);
+    block = list + block.mid(listEnd);
+    const int where = findTopLevel(block, 0, {QStringLiteral("WHERE")});
+    if (where < 0) return;
+    const int whereEnd = whereClauseEnd(block, where);
+    const Nodes condition = block.mid(where + 1, whereEnd - where - 1);
+    if (!containsWord(condition, "ROWNUM")) return;
+
+    QVector<Nodes> remaining;
+    Nodes limit;
+    for (const Nodes &c : splitConjuncts(condition)) {
+        if (!containsWord(c, "ROWNUM")) {
+            remaining << c;
+            continue;
+        }
+        if (!limit.isEmpty()) unsupported(QStringLiteral("ROWNUM in more than one condition"));
+        limit = rownumLimit(c);
+    }
+    const Nodes head = block.mid(0, where);
+    if (compound || whereEnd < block.size() || block[1].kw("DISTINCT") || block[1].kw("UNIQUE") || aggregates)
+        unsupported(QStringLiteral("ROWNUM in a query with ORDER BY, GROUP BY, DISTINCT, aggregates or set operators "
+                                   "(compare ROWNUM in an outer query)"));
+    Nodes rebuilt = head;
+    if (!remaining.isEmpty()) {
+        rebuilt << identNode(QStringLiteral("WHERE"));
+        rebuilt += joinWith(remaining, {identNode(QStringLiteral("AND"))});
+    }
+    rebuilt << identNode(QStringLiteral("LIMIT"));
+    rebuilt += limit;
+    block = rebuilt;
+}
+
+// ---- ORDER BY ----------------------------------------------------------------------------------
+
+// Oracle sorts nulls as the highest values: last going up, first going down.
+void orderNullsAsOracle(Nodes &nodes)
+{
+    for (int k = 0; k + 1 < nodes.size(); ++k) {
+        if (!nodes[k].kw("ORDER") || !nodes[k + 1].kw("BY")) continue;
+        const int start = k + 2;
+        int end = findTopLevel(nodes, start, {QStringLiteral("ROWS"), QStringLiteral("RANGE"), QStringLiteral("GROUPS"),
+                                              QStringLiteral("LIMIT"), QStringLiteral("FOR"), QStringLiteral("OFFSET"),
+                                              QStringLiteral("FETCH")});
+        if (end < 0) end = int(nodes.size());
+        QVector<Nodes> items = splitAt(nodes.mid(start, end - start), [](const Node &n) { return n.is(SqlToken::Comma); });
+        for (Nodes &item : items) {
+            if (item.isEmpty() || findTopLevel(item, 0, {QStringLiteral("NULLS")}) >= 0) continue;
+            const bool descending = item.back().kw("DESC");
+            item << identNode(QStringLiteral("NULLS")) << identNode(descending ? QStringLiteral("FIRST") : QStringLiteral("LAST"));
+        }
+        const Nodes rebuilt = joinWith(items, {token(SqlToken::Comma, QStringLiteral(","))});
+        nodes.remove(start, end - start);
+        for (int i = 0; i < rebuilt.size(); ++i) nodes.insert(start + i, rebuilt[i]);
+        k = start + int(rebuilt.size()) - 1;
+    }
+}
+
 } // namespace
 
 // ---- the rewriter ------------------------------------------------------------------------------
@@ -327,6 +477,79 @@ int primaryEnd(const Nodes &nodes, int i)
     while (j < n && (nodes[j].op("*") || nodes[j].op("/")) && j + 1 < n && canStartPrimary(nodes[j + 1]))
         j = primaryEnd(nodes, j + 1);
     return j;
+}
+
+// A date expression: a DATE column, SYSDATE, a date conversion, date arithmetic already rewritten,
+// or TRUNC, NVL and the like of one.
+bool isDateExpr(const Nodes &p, const Context &ctx)
+{
+    if (p.size() == 1 && p[0].group) return isDateExpr(p[0].kids, ctx);
+    if (p.isEmpty() || !p[0].ident()) return false;
+    int k = 0;
+    while (k + 2 < p.size() && p[k + 1].is(SqlToken::Dot) && p[k + 2].ident()) k += 2;
+    if (k == p.size() - 1) return ctx.dateColumns.contains(p[k].tok.text.toUpper());
+    if (k != 0 || p.size() != 2 || !p[1].group) return false;
+    static const QSet<QString> dates{QStringLiteral("ORA_SYSDATE"), QStringLiteral("TO_DATE"), QStringLiteral("ORA_TO_DATE_NLS"),
+                                     QStringLiteral("ORA_DATE_ADD"), QStringLiteral("ADD_MONTHS"), QStringLiteral("LAST_DAY"),
+                                     QStringLiteral("NEXT_DAY")};
+    static const QSet<QString> likeFirst{QStringLiteral("TRUNC"),    QStringLiteral("ROUND"),    QStringLiteral("NVL"),
+                                         QStringLiteral("COALESCE"), QStringLiteral("GREATEST"), QStringLiteral("LEAST"),
+                                         QStringLiteral("MAX"),      QStringLiteral("MIN")};
+    const QString name = p[0].tok.text.toUpper();
+    if (dates.contains(name)) return true;
+    if (!likeFirst.contains(name)) return false;
+    const QVector<Nodes> args = splitAt(p[1].kids, [](const Node &n) { return n.is(SqlToken::Comma); });
+    return isDateExpr(args[0], ctx);
+}
+
+Nodes callNode(const char *function, const Nodes &first, const Nodes &second)
+{
+    return {identNode(QLatin1String(function)), groupNode(first + Nodes{token(SqlToken::Comma, QStringLiteral(","))} + second)};
+}
+
+// Oracle's date arithmetic: date ± days and date - date, folded left to right along a chain of + and -.
+void rewriteDateArithmetic(Nodes &nodes, const Context &ctx)
+{
+    int i = 0;
+    while (i < nodes.size()) {
+        if (!canStartPrimary(nodes[i])) { ++i; continue; }
+        QVector<Nodes> operands;
+        QVector<bool> minus;
+        int j = primaryEnd(nodes, i);
+        operands << nodes.mid(i, j - i);
+        while (j + 1 < nodes.size() && (nodes[j].op("+") || nodes[j].op("-")) && canStartPrimary(nodes[j + 1])) {
+            const int e = primaryEnd(nodes, j + 1);
+            minus << nodes[j].op("-");
+            operands << nodes.mid(j + 1, e - j - 1);
+            j = e;
+        }
+        const bool anyDate = std::any_of(operands.cbegin(), operands.cend(), [&](const Nodes &o) { return isDateExpr(o, ctx); });
+        if (!anyDate) { i = std::max(j, i + 1); continue; }
+        Nodes acc = operands[0];
+        bool accDate = isDateExpr(acc, ctx);
+        for (int k = 1; k < operands.size(); ++k) {
+            const Nodes &p = operands[k];
+            const bool pDate = isDateExpr(p, ctx);
+            const bool sub = minus[k - 1];
+            if (accDate && pDate) {
+                if (!sub) throw Error(QStringLiteral("ORA-00975: date + date not allowed"));
+                acc = callNode("ORA_DATE_DIFF", acc, p);
+                accDate = false;
+            } else if (accDate) {
+                acc = callNode("ORA_DATE_ADD", acc, sub ? Nodes{token(SqlToken::Op, QStringLiteral("-")), groupNode(p)} : p);
+            } else if (pDate) {
+                if (sub) throw Error(QStringLiteral("ORA-00932: inconsistent datatypes: expected DATE got NUMBER"));
+                acc = callNode("ORA_DATE_ADD", p, {groupNode(acc)});
+                accDate = true;
+            } else {
+                acc << token(SqlToken::Op, sub ? QStringLiteral("-") : QStringLiteral("+"));
+                acc += p;
+            }
+        }
+        nodes.remove(i, j - i);
+        for (int k = 0; k < acc.size(); ++k) nodes.insert(i + k, acc[k]);
+        i += int(acc.size());
+    }
 }
 
 void rewriteConcatenation(Nodes &nodes)
@@ -403,6 +626,14 @@ void rewriteNames(Nodes &nodes, const Context &ctx)
             end += 2;
         }
         const QString dotted = parts.join(u'.');
+        static const QSet<QString> unknown{
+            QStringLiteral("ROWNUM"),        QStringLiteral("CURRENT_DATE"), QStringLiteral("CURRENT_TIME"),
+            QStringLiteral("CURRENT_TIMESTAMP"), QStringLiteral("SYSTIMESTAMP"), QStringLiteral("LOCALTIMESTAMP"),
+            QStringLiteral("LEVEL"),         QStringLiteral("PRIOR"),        QStringLiteral("CONNECT"),
+            QStringLiteral("MERGE"),         QStringLiteral("EXTRACT"),      QStringLiteral("INTERVAL"),
+            QStringLiteral("NEXTVAL"),       QStringLiteral("CURRVAL")};
+        for (const QString &part : std::as_const(parts))
+            if (unknown.contains(part)) unsupported(part);
         const bool call = end < nodes.size() && nodes[end].group;
         const bool afterInto = i > 0 && nodes[i - 1].kw("INTO");
         if (ctx.routines.contains(dotted)) {
@@ -421,34 +652,47 @@ void rewriteNames(Nodes &nodes, const Context &ctx)
     }
 }
 
+bool isSetOperator(const Node &n) { return n.kw("UNION") || n.kw("INTERSECT") || n.kw("MINUS") || n.kw("EXCEPT"); }
+
+// Applies a rule to each query block of a level (the parts between set operators).
+void forEachBlock(Nodes &nodes, const std::function<void(Nodes &)> &rule)
+{
+    Nodes rebuilt;
+    Nodes block;
+    auto flush = [&] {
+        rule(block);
+        rebuilt += block;
+        block.clear();
+    };
+    for (int i = 0; i < nodes.size(); ++i) {
+        if (isSetOperator(nodes[i])) {
+            flush();
+            rebuilt << nodes[i];
+            if (i + 1 < nodes.size() && nodes[i + 1].kw("ALL")) rebuilt << nodes[++i];
+            continue;
+        }
+        block << nodes[i];
+    }
+    flush();
+    nodes = rebuilt;
+}
+
 void processLevel(Nodes &nodes, bool isQuery, const Context &ctx)
 {
+    // Columns are named after the text as written, before anything in it is rewritten.
+    if (isQuery) forEachBlock(nodes, nameSelectItems);
     for (Node &n : nodes)
         if (n.group) processLevel(n.kids, isSubquery(n), ctx);
-
     if (isQuery) {
-        auto isSetOp = [](const Node &n) { return n.kw("UNION") || n.kw("INTERSECT") || n.kw("MINUS") || n.kw("EXCEPT"); };
-        Nodes rebuilt;
-        Nodes block;
-        auto flush = [&] {
-            nameSelectItems(block);
+        const bool compound = std::any_of(nodes.cbegin(), nodes.cend(), isSetOperator);
+        forEachBlock(nodes, [compound](Nodes &block) {
             rewriteOuterJoins(block);
-            rebuilt += block;
-            block.clear();
-        };
-        for (int i = 0; i < nodes.size(); ++i) {
-            if (isSetOp(nodes[i])) {
-                flush();
-                rebuilt << nodes[i];
-                if (i + 1 < nodes.size() && nodes[i + 1].kw("ALL")) rebuilt << nodes[++i];
-                continue;
-            }
-            block << nodes[i];
-        }
-        flush();
-        nodes = rebuilt;
+            rewriteRownum(block, compound);
+        });
     }
+    orderNullsAsOracle(nodes);
     rewriteNames(nodes, ctx);
+    rewriteDateArithmetic(nodes, ctx);
     rewriteDateLiterals(nodes, ctx);
     rewriteConcatenation(nodes);
 }
@@ -534,6 +778,8 @@ RewrittenStatement Rewriter::rewrite(const QString &oracleSql) const
     }
 
     while (!tokens.isEmpty() && tokens.back().kind == SqlToken::Semicolon) tokens.removeLast();
+    if (std::any_of(tokens.cbegin(), tokens.cend(), [](const SqlToken &t) { return t.kind == SqlToken::Semicolon; }))
+        throw Error(QStringLiteral("ORA-00933: SQL command not properly ended (one statement at a time)"));
     int pos = 0;
     Nodes nodes = parseNodes(tokens, pos, false);
     if (nodes.size() >= 2 && nodes[0].kw("DELETE") && !nodes[1].kw("FROM"))

@@ -4,6 +4,10 @@
 //  - `(+)` outer joins become LEFT JOINs, per query block;
 //  - `DELETE t WHERE`, anonymous `BEGIN ...; END;` blocks, `SET ROLE ... IDENTIFIED BY`;
 //  - SYSDATE, USER, `||` with null operands, '' as NULL, '/' as exact division, MINUS;
+//  - date + days, date - days and date - date; nulls sorted last going up and first going down;
+//  - ROWNUM in a select list, and compared with a number in a WHERE condition of its own;
+//  - Oracle constructs SQLite would take with another meaning (CURRENT_DATE, LEVEL, other uses of
+//    ROWNUM...) and several statements in one text are refused with an error that names them;
 //  - 'dd/mm/yyyy' literals compared with DATE columns are read with the session's date format;
 //  - select-list names come back in upper case unless quoted, as Oracle names them;
 //  - parameter names are canonicalised to upper case.

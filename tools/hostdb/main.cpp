@@ -12,6 +12,7 @@
 #include "db/DataSet.h"
 #include "db/Error.h"
 #include "db/Query.h"
+#include "db/SqlLexer.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -54,6 +55,14 @@ std::unique_ptr<db::Connection> connect(const QString &file, const hostdb::Crede
                                                  {file, c.user, c.password, company, {c.rolePassword, {}}});
     connection->open();
     return connection;
+}
+
+// A query by its first word, whatever comments, blanks and line breaks come before it.
+bool isQuery(const QString &sql)
+{
+    for (const db::SqlToken &t : db::tokenizeSql(sql))
+        if (t.significant()) return t.isWord("SELECT") || t.isWord("WITH");
+    return false;
 }
 
 void printRows(db::DataSet &ds, bool header)
@@ -101,8 +110,7 @@ int run(const QStringList &args)
         auto connection = connect(pos[1], credentials(p), p.value("company"));
         db::Query q(*connection);
         q.setSql(pos[2]);
-        const QString first = pos[2].trimmed().section(u' ', 0, 0).toUpper();
-        if (first == QLatin1String("SELECT") || first == QLatin1String("WITH")) {
+        if (isQuery(pos[2])) {
             auto ds = q.open();
             printRows(*ds, p.isSet("header"));
         } else {

@@ -299,7 +299,8 @@ db::Result HostSession::execute(const QString &sql, const db::ParamMap &params)
         StatementGuard guard{prepare(text, false)};
         bindParams(guard.stmt, params);
         const int cols = st.block ? 0 : sqlite3_column_count(guard.stmt);
-        QVector<const char *> decls(cols);
+        // Copied: SQLite frees the text when step() prepares the statement again after a schema change.
+        QVector<QByteArray> decls(cols);
         if (cols > 0) {
             result.columns.clear();
             result.rows.clear();
@@ -318,7 +319,7 @@ db::Result HostSession::execute(const QString &sql, const db::ParamMap &params)
         if (rc != SQLITE_DONE) fail({});
         if (cols == 0 && !st.block) result.rowsAffected += sqlite3_changes(m_db);
         for (int i = 0; i < cols; ++i)
-            result.columns[i].shape = decls[i] ? shapeFromDecl(decls[i]) : shapeFromValues(result.rows, i);
+            result.columns[i].shape = decls[i].isNull() ? shapeFromValues(result.rows, i) : shapeFromDecl(decls[i].constData());
     }
     return result;
 }

@@ -70,6 +70,6 @@ int main(int argc, char **argv)
     };
     print("local", preview(host, line, std::make_shared<hostdb::SqliteDriver>(), folder));
     print("1 ms a round trip",
-          preview(host, line, std::make_shared<HookedDriver>(std::make_shared<hostdb::SqliteDriver>(), [] { QThread::usleep(1000); }), folder));
+          preview(host, line, std::make_shared<HookedDriver>(std::make_shared<hostdb::SqliteDriver>(), [](const QString &) { QThread::usleep(1000); }), folder));
     return 0;
 }

@@ -3,6 +3,7 @@
 // ends with one message naming the failure, leaves no file behind, and the next run, on the same
 // window and session, gives the report and the staged filters of a run that never failed.
 #include "DayExport.h"
+#include "ExportRuns.h"
 #include "HookedDriver.h"
 #include "HostFixture.h"
 #include "db/Error.h"
@@ -14,7 +15,6 @@
 #include "reports/ph_register/TF_RMapaRegistroPHV6.h"
 
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QToolButton>
 #include <QtTest>
 
@@ -38,24 +38,11 @@ struct Fault
     bool hitTheLogo() const { return statement.contains(QLatin1String("LOGOTIPO"), Qt::CaseInsensitive); }
 };
 
-// What a reader sees, page by page, without the time of printing.
+// What a reader sees, page by page.
 QStringList pagesText(const report::Document &doc)
 {
-    static const QRegularExpression clock(QStringLiteral("\\b\\d{2}:\\d{2}(:\\d{2})?\\b"));
     QStringList pages;
-    for (int p = 0; p < int(doc.pages.size()); ++p) pages << doc.texts(p).join(u'|').remove(clock);
-    return pages;
-}
-
-QStringList pdfPages(const QString &file)
-{
-    static const QRegularExpression clock(QStringLiteral("\\b\\d{2}:\\d{2}(:\\d{2})?\\b"));
-    QProcess p;
-    p.start("pdftotext", {"-layout", file, "-"});
-    p.waitForFinished(30000);
-    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(u'\f');
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
-    for (QString &page : pages) page = page.remove(clock).simplified();
+    for (int p = 0; p < int(doc.pages.size()); ++p) pages << doc.texts(p).join(u'|');
     return pages;
 }
 

@@ -2,7 +2,7 @@
 // files it writes and what they hold (checked against plain SQL on the same file), the same pages as
 // the window prints, bad options with their exit codes, and a database that refuses, which leaves
 // no file behind.
-#include "HostFixture.h"
+#include "ExportRuns.h"
 #include "forms/DateEdit.h"
 #include "forms/Messages.h"
 #include "reports/ph_register/TF_RMapaRegistroPHV6.h"
@@ -23,17 +23,6 @@ struct Outcome
     QString err;
 };
 
-QStringList pdfPages(const QString &file)
-{
-    QProcess p;
-    p.start("pdftotext", {"-layout", file, "-"});
-    p.waitForFinished(30000);
-    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split('\f');
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
-    for (QString &page : pages) page = page.simplified();
-    return pages;
-}
-
 } // namespace
 
 class TestPhreport : public QObject
@@ -46,23 +35,14 @@ class TestPhreport : public QObject
     Outcome phreport(const QStringList &options, const QString &password = {})
     {
         QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("REPORT_PASSWORD", password.isNull() ? host->credentials().password : password);
-        env.insert("PHREGISTER_SETTINGS", work.filePath("no-settings.ini"));
-        env.insert("PHREGISTER_DRIVER", "embedded");
-        env.insert("PHREGISTER_ROLE_PASSWORD", host->credentials().rolePassword);
-        env.insert("PHREGISTER_DIAGNOSTIC_FOLDER", work.filePath("tevrin"));
-        p.setProcessEnvironment(env);
+        p.setProcessEnvironment(phreportEnvironment(*host, work.path(), password));
         p.start(PHREPORT, QStringList{"export"} + options);
         p.waitForFinished(120000);
         return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromLocal8Bit(p.readAllStandardOutput()),
                 QString::fromLocal8Bit(p.readAllStandardError())};
     }
 
-    QStringList connection() const
-    {
-        return {"--server", host->file(), "--user", host->credentials().user, "--password-env", "REPORT_PASSWORD", "--company", "1"};
-    }
+    QStringList connection() const { return phreportConnection(*host); }
 
 private slots:
     void initTestCase()

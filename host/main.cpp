@@ -30,7 +30,8 @@ QByteArray settingsText(const QCommandLineParser &p)
 {
     if (p.isSet("settings-file")) {
         QFile f(p.value("settings-file"));
-        if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read the settings file");
+        if (!f.open(QIODevice::ReadOnly))
+            throw std::runtime_error(QStringLiteral("cannot read the settings file %1: %2").arg(f.fileName(), f.errorString()).toStdString());
         return f.readAll();
     }
     QStringList lines{"SERVER NAME=" + p.value("server"), "USER NAME=" + p.value("user"),
@@ -57,6 +58,19 @@ int main(int argc, char **argv)
                   {"report", "open the report window, modal or modeless", "mode"},
                   {"answer-messages", "answer the library's message boxes and print their text"}});
     p.process(app);
+
+    // Options are checked before anything is loaded or connected.
+    const QString mode = p.value("report");
+    if (p.isSet("report") && mode != "modal" && mode != "modeless") {
+        err() << "ph-host: --report takes modal or modeless" << Qt::endl;
+        return 2;
+    }
+    bool companyOk = true;
+    const double company = p.isSet("set-company") ? p.value("set-company").toDouble(&companyOk) : 0;
+    if (!companyOk) {
+        err() << "ph-host: --set-company takes a company number, not \"" << p.value("set-company") << "\"" << Qt::endl;
+        return 2;
+    }
 
     int messages = 0;
     QTimer answerer;
@@ -99,15 +113,10 @@ int main(int argc, char **argv)
     text.fill('\0');
     out << "DBSyncXE done" << Qt::endl;
     if (p.isSet("set-company")) {
-        setEmpresa(p.value("set-company").toDouble());
+        setEmpresa(company);
         out << "SetEmpresa(" << p.value("set-company") << ") done" << Qt::endl;
     }
     if (p.isSet("report")) {
-        const QString mode = p.value("report");
-        if (mode != "modal" && mode != "modeless") {
-            err() << "ph-host: --report takes modal or modeless" << Qt::endl;
-            return 2;
-        }
         openReport(0, mode == "modal" ? 1 : 0);
         if (mode == "modeless") app.exec();
         out << "Ex_F_RMapaRegistroPHV6 done" << Qt::endl;

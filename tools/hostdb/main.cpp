@@ -1,6 +1,7 @@
 // hostdb: creates host database files and looks into them as the library sees them.
 //   hostdb create --size small|demo|big [--seed N] [--date yyyy-mm-dd] [credentials] FILE
-//   hostdb sql [credentials] [--company N] [--header] FILE STATEMENT
+//   hostdb sql [credentials] [--company N] [--header] FILE [--] STATEMENT
+//     (a statement that begins with "--", a comment, goes after "--": the options end there)
 //   hostdb info [credentials] FILE
 // Credentials come from --user, --password and --role-password, or from HOSTDB_USER,
 // HOSTDB_PASSWORD and HOSTDB_ROLE_PASSWORD; nothing has a built-in value.
@@ -98,7 +99,9 @@ int run(const QStringList &args)
     if (command == QLatin1String("create") && pos.size() == 2) {
         hostdb::GeneratorOptions o;
         if (!hostdb::parseSize(p.value("size"), &o.size)) throw db::Error("Unknown size: " + p.value("size"));
-        o.seed = p.value("seed").toUInt();
+        bool seedOk = false;
+        o.seed = p.value("seed").toUInt(&seedOk);
+        if (!seedOk) throw db::Error("Invalid seed (a whole number from 0 to 4294967295): " + p.value("seed"));
         if (p.isSet("date")) o.day = QDate::fromString(p.value("date"), Qt::ISODate);
         if (!o.day.isValid()) throw db::Error("Invalid date: " + p.value("date"));
         o.credentials = credentials(p);

@@ -1,0 +1,182 @@
+// Bad input from outside, each with the message it gets: host database files that cannot serve, the
+// hostdb tool's options and statements, and the stand-in host's options. (The connection settings,
+// passwords, installation settings, company, list boxes, search texts and phreport's options have
+// their rows in the tests of their own modules; the README's table names them.)
+#include "HostFixture.h"
+#include "db/Error.h"
+#include "hostdb/SqliteDriver.h"
+#include "library/SessionConnection.h"
+
+#include <QProcess>
+#include <QtTest>
+#include <unistd.h>
+
+namespace {
+
+struct Outcome
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Outcome runProgram(const QString &program, const QStringList &args, const QProcessEnvironment &env, const QString &folder = {})
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(folder);
+    p.start(program, args);
+    p.waitForFinished(60000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+} // namespace
+
+class TestBadInput : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<HostFixture> host;
+    QTemporaryDir work;
+
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOSTDB_USER", host->credentials().user);
+        env.insert("HOSTDB_PASSWORD", host->credentials().password);
+        env.insert("HOSTDB_ROLE_PASSWORD", host->credentials().rolePassword);
+        env.insert("PHREGISTER_SETTINGS", work.filePath("no-settings.ini"));
+        env.insert("PHREGISTER_DRIVER", "embedded");
+        env.insert("PHREGISTER_ROLE_PASSWORD", host->credentials().rolePassword);
+        return env;
+    }
+
+    QString connectError(const QString &file) const
+    {
+        auto c = library::sessionConnection(std::make_shared<hostdb::SqliteDriver>(),
+                                            {file, host->credentials().user, host->credentials().password, "1",
+                                             {host->credentials().rolePassword, {}}});
+        return errorOf([&] { c->open(); });
+    }
+
+private slots:
+    void initTestCase() { host = std::make_unique<HostFixture>(); }
+
+    void hostFilesThatCannotServe_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content"); // null: no file at all
+        QTest::addColumn<QString>("says");
+        QFile source(host->file());
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        const QByteArray whole = source.readAll();
+        QTest::newRow("missing") << "nenhum.db" << QByteArray() << "o arquivo %1 não existe";
+        QTest::newRow("empty") << "vazio.db" << QByteArray("") << "o arquivo %1 está vazio";
+        QTest::newRow("not a database") << "texto.db" << QByteArray("SERVER NAME=planta\r\n").repeated(300)
+                                        << "o arquivo %1 não é um banco de dados";
+        QTest::newRow("cut short") << "cortado.db" << whole.left(whole.size() / 3) << "o arquivo %1 está corrompido";
+        QTest::newRow("another program's database") << "outro.db" << QByteArray("another") << "não o da planta";
+    }
+    void hostFilesThatCannotServe()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, says);
+        const QString file = work.filePath(name);
+        if (name == "outro.db") {
+            hostdb::HostDatabase::create(file, {"OUTRO", "senha-outra", "papel-outro"});
+            hostdb::HostDatabase(file).exec("DROP TABLE \"SYS.USERS\"");
+        } else if (!content.isNull()) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        const QString message = connectError(file);
+        QVERIFY2(message.startsWith("ORA-12154") && message.contains(says.arg(QDir::toNativeSeparators(file))), qPrintable(message));
+        if (content.isNull()) QVERIFY(!QFile::exists(file)); // looking never creates it
+    }
+
+    void aFolderIsNoHostFile()
+    {
+        const QString message = connectError(work.path());
+        QVERIFY2(message.contains(QString("%1 não é um arquivo").arg(QDir::toNativeSeparators(work.path()))), qPrintable(message));
+    }
+
+    void aReadOnlyHostFileInAReadOnlyFolderIsRead()
+    {
+        // An archived copy: neither the file nor its folder may be written by the user who reads it.
+        const QString folder = QDir::temp().filePath(QString("phreg-arquivo-%1").arg(QCoreApplication::applicationPid()));
+        QVERIFY(QDir().mkpath(folder));
+        const auto removed = qScopeGuard([&] {
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            QDir(folder).removeRecursively();
+        });
+        const QString file = QDir(folder).filePath("planta.db");
+        QVERIFY(QFile::copy(host->file(), file));
+        QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                                                  | QFile::ReadOther | QFile::ExeOther));
+        // root may write anything: the tool then runs as an unprivileged user.
+        QStringList command{HOSTDB, "sql", file, "SELECT COUNT(*) FROM NIVRA_FIS.EMPRESA"};
+        if (geteuid() == 0) command = QStringList{"--reuid=nobody", "--regid=nogroup", "--clear-groups"} + command;
+        const Outcome o = runProgram(geteuid() == 0 ? "setpriv" : command.takeFirst(), command, environment());
+        QVERIFY2(o.exitCode == 0, qPrintable(o.err));
+        QCOMPARE(o.out.trimmed(), QString("3"));
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"planta.db"});
+    }
+
+    void hostdbOptionsAndStatements_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("says"); // in the output when it succeeds, in the errors when not
+        const QString file = "%FILE%";
+        QTest::newRow("unknown command") << QStringList{"drop", file} << 2 << "create, sql or info";
+        QTest::newRow("unknown size") << QStringList{"create", "--size", "huge", "novo.db"} << 1 << "Unknown size: huge";
+        QTest::newRow("seed not a number") << QStringList{"create", "--seed", "12a", "novo.db"} << 1 << "Invalid seed";
+        QTest::newRow("date not a date") << QStringList{"create", "--date", "15/12/2026", "novo.db"} << 1 << "Invalid date: 15/12/2026";
+        QTest::newRow("file exists") << QStringList{"create", file} << 1 << "already exists";
+        QTest::newRow("several statements") << QStringList{"sql", file, "SELECT 1 FROM DUAL; DELETE NIVRA.CLAUSULA_IN"} << 1
+                                            << "ORA-00933";
+        QTest::newRow("a query after comments") << QStringList{"sql", file, "--", "-- quantas?\n/* empresas */\nSELECT COUNT(*)\nFROM NIVRA_FIS.EMPRESA"}
+                                                << 0 << "3";
+        QTest::newRow("a query after a line break") << QStringList{"sql", file, "\n\tSELECT 'x' FROM DUAL"} << 0 << "x";
+        QTest::newRow("unknown construct") << QStringList{"sql", file, "SELECT SYSTIMESTAMP FROM DUAL"} << 1
+                                           << "ORA-03001: unimplemented feature: SYSTIMESTAMP";
+        QTest::newRow("wrong password") << QStringList{"sql", "--password", "errada", file, "SELECT 1 FROM DUAL"} << 1 << "ORA-01017";
+    }
+    void hostdbOptionsAndStatements()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(QString, says);
+        args.replaceInStrings("%FILE%", host->file());
+        const Outcome o = runProgram(HOSTDB, args, environment(), work.path());
+        QCOMPARE(o.exitCode, exitCode);
+        QVERIFY2((exitCode == 0 ? o.out : o.err).contains(says), qPrintable(o.out + o.err));
+        QVERIFY(!QFile::exists(work.filePath("novo.db")));
+    }
+
+    void phHostOptions_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("company not a number") << QStringList{"--set-company", "um"} << "--set-company takes a company number, not \"um\"";
+        QTest::newRow("report mode") << QStringList{"--report", "lateral"} << "--report takes modal or modeless";
+        QTest::newRow("settings file missing") << QStringList{"--settings-file", "nenhum.txt"} << "nenhum.txt";
+        QTest::newRow("library missing") << QStringList{"--library", "/nenhuma/libphregister.so"} << "/nenhuma/libphregister.so";
+    }
+    void phHostOptions()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, says);
+        const QStringList connection{"--server", host->file(), "--user", host->credentials().user, "--company", "1"};
+        const Outcome o = runProgram(PH_HOST, (args.contains("--settings-file") ? QStringList{} : connection) + args, environment());
+        QCOMPARE(o.exitCode, 2);
+        QVERIFY2(o.err.contains(says), qPrintable(o.err));
+        QVERIFY2(!o.out.contains("DBSyncXE done"), qPrintable(o.out)); // refused before connecting
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBadInput)
+#include "tst_bad_input.moc"

@@ -203,6 +203,13 @@ private slots:
         QTest::newRow("one byte short, with the graphic header") << hostdb::withGraphicHeader(bmp.chopped(1)) << false;
         QTest::newRow("cut after the graphic header was made") << hostdb::withGraphicHeader(bmp).chopped(100) << false;
         QTest::newRow("not a bitmap") << QByteArray("GIF89a....") << false;
+        // A core header's fields under an info header size no reader knows, found by fuzzing: read by
+        // its size the bitmap has no pixels to check, while the decoder took it for a 4x2 picture.
+        QTest::newRow("unknown info header size")
+            << QByteArray::fromHex("424d32000000000000001a0000005b00000004000200010018000025") + QByteArray(113, '\0') << false;
+        QByteArray noBits = bmp;
+        noBits[28] = noBits[29] = 0;
+        QTest::newRow("no bits per pixel") << noBits << false;
     }
     void truncatedLogosGiveNoPicture()
     {
@@ -248,6 +255,15 @@ private slots:
         m.DBXConnection.setUserName(host->credentials().user);
         m.DBXConnection.setPassword(host->credentials().password);
         QCOMPARE(scalarText(m.DBXConnection, "SELECT TO_CHAR(0.5) FROM DUAL"), QString(",5"));
+    }
+
+    void aValueCutShortAtTheEndOfTheFileIsKept()
+    {
+        // Invalid UTF-8 at the very end (no line break after it): the file is read in the code page,
+        // as any other file that is not UTF-8, and the last byte stays in the value.
+        const InstallationSettings s = InstallationSettings::parse("[Database]\nRolePassword=senha\xc3");
+        QCOMPARE(s.rolePassword, QString::fromLocal8Bit("senha\xc3"));
+        QVERIFY(s.rolePassword.size() > 5);
     }
 
     void aMissingRolePasswordSaysWhere_data()

@@ -24,22 +24,29 @@ bool complete(const QByteArray &bmp)
     const quint64 pixelsAt = u32(bmp, 10);
     const quint64 infoSize = u32(bmp, 14);
     if (quint64(bmp.size()) < kFileHeader + infoSize) return false;
+    // Only the info headers every reader knows (the OS/2 core header, Windows' and OS/2's own, and
+    // Windows' v4 and v5), whose first fields are laid out alike.
+    if (infoSize != 12 && infoSize != 40 && infoSize != 64 && infoSize != 108 && infoSize != 124) return false;
     quint64 width = 0, height = 0, bits = 0, compression = 0, imageSize = 0;
     if (infoSize == 12) {
         width = u16(bmp, 18);
         height = u16(bmp, 20);
         bits = u16(bmp, 24);
-    } else if (infoSize >= 40) {
+    } else {
         width = quint64(std::abs(qint64(qint32(u32(bmp, 18)))));
         height = quint64(std::abs(qint64(qint32(u32(bmp, 22)))));
         bits = u16(bmp, 28);
         compression = u32(bmp, 30);
         imageSize = u32(bmp, 34);
-    } else {
-        return false;
     }
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return false;
     constexpr quint64 kRgb = 0, kBitFields = 3;
-    const quint64 pixels = compression == kRgb || compression == kBitFields ? (width * bits + 31) / 32 * 4 * height : imageSize;
+    quint64 pixels = imageSize;
+    if (compression == kRgb || compression == kBitFields) {
+        // width < 2^31 and bits <= 32: the row fits; rows times height may not.
+        const quint64 row = (width * bits + 31) / 32 * 4;
+        if (__builtin_mul_overflow(row, height, &pixels)) return false;
+    }
     return quint64(bmp.size()) >= pixelsAt + pixels;
 }
 

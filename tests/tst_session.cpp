@@ -207,6 +207,23 @@ private slots:
         // its size the bitmap has no pixels to check, while the decoder took it for a 4x2 picture.
         QTest::newRow("unknown info header size")
             << QByteArray::fromHex("424d32000000000000001a0000005b00000004000200010018000025") + QByteArray(113, '\0') << false;
+        // A palette of 11 colours and pixels that name colours beyond it (found by fuzzing): the
+        // decoder takes them as they are, and drawing them reads past the palette.
+        QByteArray palette(14 + 40 + 11 * 4 + 24, '\0');
+        auto put = [&](int at, quint32 v, int bytes) { for (int i = 0; i < bytes; ++i) palette[at + i] = char(v >> (8 * i)); };
+        palette[0] = 'B';
+        palette[1] = 'M';
+        put(2, quint32(palette.size()), 4);
+        put(10, 14 + 40 + 11 * 4, 4);
+        put(14, 40, 4);
+        put(18, 5, 4);
+        put(22, 3, 4);
+        put(26, 1, 2);
+        put(28, 8, 2);
+        put(46, 11, 4); // colours used
+        for (int i = 0; i < 11; ++i) put(54 + 4 * i, quint32(i * 0x101010), 4);
+        for (int i = 14 + 40 + 11 * 4; i < palette.size(); ++i) palette[i] = char(200 + i % 50);
+        QTest::newRow("pixels beyond the palette") << palette << false;
         QByteArray noBits = bmp;
         noBits[28] = noBits[29] = 0;
         QTest::newRow("no bits per pixel") << noBits << false;

@@ -50,13 +50,28 @@ bool complete(const QByteArray &bmp)
     return quint64(bmp.size()) >= pixelsAt + pixels;
 }
 
+// Whether every pixel of a palette picture names a colour of its palette (a palette cut short by
+// the pixel data's offset leaves pixels naming colours that are not there).
+bool coloursExist(const QImage &image)
+{
+    if (image.format() != QImage::Format_Indexed8) return true;
+    const int colours = int(image.colorCount());
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar *line = image.constScanLine(y);
+        for (int x = 0; x < image.width(); ++x)
+            if (line[x] >= colours) return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QImage decodeLogo(const QByteArray &value)
 {
     const QByteArray bmp = hasGraphicHeader(value) ? value.mid(8) : value;
     if (!complete(bmp)) return {};
-    return QImage::fromData(bmp, "BMP");
+    const QImage image = QImage::fromData(bmp, "BMP");
+    return coloursExist(image) ? image : QImage();
 }
 
 } // namespace session

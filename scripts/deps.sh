@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when they are missing.
-# As root it installs them; otherwise it prints the exact command to run.
+# Installs the Debian packages the build and the tests need, and any named as arguments, when they
+# are missing. As root it installs them; otherwise it prints the exact command to run.
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libsqlite3-dev libsodium-dev
           zlib1g-dev poppler-utils python3-reportlab fonts-dejavu-core fonts-liberation
-          qt6-translations-l10n)
+          qt6-translations-l10n "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,0 +1,2 @@
+-- a comment
+/* (+) WHERE */ SELECT 'a (+) ''x''' T, DECODE(NULL, NULL, 'n') FROM DUAL

@@ -7,7 +7,7 @@
 namespace ph_register {
 
 RegisterReport::RegisterReport(ReportRun &run)
-    : m_run(run), m_header(&run.cds_Relatorio), m_items(&run.cds_RelatorioItem), m_logic(run)
+    : m_header(&run.cds_Relatorio), m_items(&run.cds_RelatorioItem), m_logic(run)
 {
     m_report = buildLayout({&m_header, &m_items, &m_logic.ppBDEPipeline3, &m_logic.ppBDEPipeline4, &m_logic.ppBDEPipeline5,
                             &m_logic.ppBDEPipeline6, &m_logic.ppBDEPipeline7, &m_logic.CDS_LegendaGeral});

@@ -22,7 +22,6 @@ public:
     report::Document generate(const std::function<void(int page, int pass)> &onPage = {});
 
 private:
-    ReportRun &m_run;
     DataSetSource m_header, m_items;
     PrintTimeLogic m_logic;
     std::unique_ptr<report::Report> m_report;

@@ -102,4 +102,10 @@ void InsereClausulaIn(int chave, const QVariantList &valores)
     }
 }
 
+void replaceClausulaIn(int chave, const QVariantList &valores)
+{
+    ApagaClausulaIn(chave);
+    InsereClausulaIn(chave, valores);
+}
+
 } // namespace session

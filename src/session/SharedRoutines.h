@@ -18,5 +18,7 @@ void ApagaClausulaIn(int chave);
 void InsereClausulaIn(int chave, const QVariant &dados);
 // The same for a list of values, in one round trip per column (one, for the values of one kind).
 void InsereClausulaIn(int chave, const QVariantList &valores);
+// A key's rows replaced by the values: ApagaClausulaIn, then InsereClausulaIn of the list.
+void replaceClausulaIn(int chave, const QVariantList &valores);
 
 } // namespace session

@@ -69,14 +69,8 @@ void PrintTimeLogic::ppRelatorioBeforePrint(const PrintState &)
     r.find(QStringLiteral("ppRegion1"))->visible = !lastPageOnly;
     r.twoPass = lastPageOnly;
 
-    // Once per generation: the chambers' openings, the staging of the day's destinations and
-    // anomaly codes, and no query result of an earlier generation.
-    m_openings.clear();
-    const db::DataSet &header = m_run.cds_Relatorio;
-    const int chamberField = header.fieldIndex(QStringLiteral("ID_CAMARA"));
-    const int openingField = header.fieldIndex(QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA"));
-    for (int row = 0; row < header.recordCount(); ++row)
-        m_openings[header.valueAt(row, chamberField).toLongLong()] << db::displayText(header.valueAt(row, openingField));
+    // Once per generation: the staging of the day's destinations and anomaly codes, and no query
+    // result of an earlier generation.
     m_chambers.clear();
     m_totalGeral.reset();
     m_reasons.reset();
@@ -113,7 +107,7 @@ PrintTimeLogic::ChamberData &PrintTimeLogic::chamber()
     const qint64 id = m_run.cds_Relatorio.value(QStringLiteral("ID_CAMARA")).toLongLong();
     ChamberData &data = m_chambers[id];
     if (!data.lotes) {
-        const QStringList openings = m_openings.value(id);
+        const QStringList openings = m_run.openingsOf(id);
         data.lotes = chamberQuery(QStringLiteral("Q_Lotes"), openings, double(id));
         data.total = chamberQuery(QStringLiteral("Q_Total"), openings, double(id));
         data.legenda = chamberQuery(QStringLiteral("Q_Legenda"), openings, double(id));
@@ -171,8 +165,7 @@ void PrintTimeLogic::ppSummaryBand1BeforePrint()
         QVariantList printed;
         for (double id : std::as_const(m_printed))
             if (!printed.contains(id)) printed << id;
-        session::ApagaClausulaIn(8);
-        session::InsereClausulaIn(8, printed);
+        session::replaceClausulaIn(8, printed);
         db::Query total(session::mainConnection());
         total.setSql(statement(QStringLiteral("Q_TotalGeral")));
         bindFilters(total);

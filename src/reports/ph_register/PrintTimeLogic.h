@@ -16,7 +16,6 @@
 #include "report/Model.h"
 #include "report/TableSource.h"
 
-#include <QHash>
 #include <map>
 #include <memory>
 
@@ -74,7 +73,6 @@ private:
     ReportRun &m_run;
     report::Report *m_report = nullptr;
     bool m_logoRequested = false; // the logo is read at the window's first report only
-    QHash<qint64, QStringList> m_openings; // the run's openings of each chamber
     std::map<qint64, ChamberData> m_chambers;
     QList<double> m_printed; // the openings whose readings printed in this pass
     std::unique_ptr<db::DataSet> m_totalGeral, m_reasons;

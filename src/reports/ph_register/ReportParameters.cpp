@@ -13,9 +13,9 @@ QStringList filledLines(const QStringList &lines)
     return out;
 }
 
-QList<qint32> wholeNumbers(const QStringList &lines, const QString &box)
+QVariantList wholeNumbers(const QStringList &lines, const QString &box)
 {
-    QList<qint32> out;
+    QVariantList out;
     for (int i = 0; i < lines.size(); ++i) {
         if (lines[i].trimmed().isEmpty()) continue;
         bool ok = false;

@@ -23,8 +23,8 @@ struct ReportParameters
 
 // The lines of a list box that are not blank, as typed.
 QStringList filledLines(const QStringList &lines);
-// The filled lines of a list box of whole numbers. A line that is not one stops with a warning that
-// names the box and the line; nothing is converted before every line is checked.
-QList<qint32> wholeNumbers(const QStringList &lines, const QString &box);
+// The filled lines of a list box of whole numbers, as 32-bit integers ready to be staged. A line that
+// is not one stops with a warning that names the box and the line, before anything is staged.
+QVariantList wholeNumbers(const QStringList &lines, const QString &box);
 
 } // namespace ph_register

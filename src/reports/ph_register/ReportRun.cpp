@@ -27,8 +27,8 @@ ReportRun::ReportRun(QString diagnosticFolder) : m_diagnosticFolder(std::move(di
 bool ReportRun::gather(const ReportParameters &parameters)
 {
     // Every list line is checked before anything is staged.
-    const QList<qint32> chambers = wholeNumbers(parameters.chambers, QStringLiteral("Câmara"));
-    const QList<qint32> lots = wholeNumbers(parameters.lots, QStringLiteral("Lote"));
+    const QVariantList chambers = wholeNumbers(parameters.chambers, QStringLiteral("Câmara"));
+    const QVariantList lots = wholeNumbers(parameters.lots, QStringLiteral("Lote"));
     m_parameters = parameters;
     session::ApagaClausulaIn(8);
     CarregaFiltroCamara(chambers);
@@ -50,30 +50,23 @@ bool ReportRun::gather(const ReportParameters &parameters)
     return true;
 }
 
-void ReportRun::CarregaFiltroCamara(const QList<qint32> &chambers)
+void ReportRun::CarregaFiltroCamara(const QVariantList &chambers)
 {
-    QVariantList values;
-    for (qint32 c : chambers) values << c;
-    session::ApagaClausulaIn(2);
-    session::InsereClausulaIn(2, values);
+    session::replaceClausulaIn(2, chambers);
     m_filters.filtrarCamara = chambers.isEmpty() ? 0 : 1;
     m_filters.listaCamaraFiltro = filterText(filledLines(m_parameters.chambers));
 }
 
-void ReportRun::CarregaFiltroLote(const QList<qint32> &lots)
+void ReportRun::CarregaFiltroLote(const QVariantList &lots)
 {
-    QVariantList values;
-    for (qint32 l : lots) values << l;
-    session::ApagaClausulaIn(4);
-    session::InsereClausulaIn(4, values);
+    session::replaceClausulaIn(4, lots);
     m_filters.filtrarLote = lots.isEmpty() ? 0 : 1;
     m_filters.listaLoteFiltro = filterText(filledLines(m_parameters.lots));
 }
 
 void ReportRun::CarregaFiltroProcedencia(const QStringList &destinations)
 {
-    session::ApagaClausulaIn(3);
-    session::InsereClausulaIn(3, QVariantList(destinations.begin(), destinations.end()));
+    session::replaceClausulaIn(3, QVariantList(destinations.begin(), destinations.end()));
     m_filters.filtrarProcedencia = destinations.isEmpty() ? 0 : 1;
     m_filters.listaProcedenciaFiltro = filterText(destinations);
 }
@@ -81,11 +74,15 @@ void ReportRun::CarregaFiltroProcedencia(const QStringList &destinations)
 void ReportRun::AbreItensRelatorio()
 {
     QStringList chambers, openings;
+    m_openingsByChamber.clear();
     const int chamberField = cds_Relatorio.fieldIndex(QStringLiteral("ID_CAMARA"));
     const int openingField = cds_Relatorio.fieldIndex(QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA"));
     for (int row = 0; row < cds_Relatorio.recordCount(); ++row) {
-        chambers << db::displayText(cds_Relatorio.valueAt(row, chamberField));
-        openings << db::displayText(cds_Relatorio.valueAt(row, openingField));
+        const QVariant chamber = cds_Relatorio.valueAt(row, chamberField);
+        const QString opening = db::displayText(cds_Relatorio.valueAt(row, openingField));
+        chambers << db::displayText(chamber);
+        openings << opening;
+        m_openingsByChamber[chamber.toLongLong()] << opening;
     }
     cds_Relatorio.first();
 

@@ -11,6 +11,8 @@
 #include "ReportParameters.h"
 #include "db/DataSet.h"
 
+#include <QHash>
+
 namespace ph_register {
 
 // The filters of a run as the report prints and queries them: a switch (1 when the list box has a
@@ -39,13 +41,15 @@ public:
     const Filters &filters() const { return m_filters; }
     // The item query's text as it last ran, both IN lists filled in.
     QString itemQueryText() const { return m_itemQuery; }
+    // The openings of a chamber among the header rows, as the IN lists write them.
+    QStringList openingsOf(qint64 chamber) const { return m_openingsByChamber.value(chamber); }
 
     db::DataSet cds_Relatorio;     // one row per chamber opening
     db::DataSet cds_RelatorioItem; // one row per half carcass, a detail of cds_Relatorio
 
 private:
-    void CarregaFiltroCamara(const QList<qint32> &chambers);
-    void CarregaFiltroLote(const QList<qint32> &lots);
+    void CarregaFiltroCamara(const QVariantList &chambers);
+    void CarregaFiltroLote(const QVariantList &lots);
     void CarregaFiltroProcedencia(const QStringList &destinations);
     void AbreItensRelatorio();
     void GravaSqlItens(const QString &name, const QString &text);
@@ -54,6 +58,7 @@ private:
     ReportParameters m_parameters;
     Filters m_filters;
     QString m_itemQuery;
+    QHash<qint64, QStringList> m_openingsByChamber;
 };
 
 } // namespace ph_register

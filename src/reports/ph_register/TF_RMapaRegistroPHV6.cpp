@@ -213,8 +213,7 @@ void TF_RMapaRegistroPHV6::pick(QPlainTextEdit *box, int key, const QVariantList
 {
     lookup::TF_PesquisaGlobal7Report *picker = lookup::F_PesquisaGlobal7Report;
     if (!picker) throw db::Error(QStringLiteral("A biblioteca de relatórios não foi inicializada."));
-    session::ApagaClausulaIn(key);
-    session::InsereClausulaIn(key, staged);
+    session::replaceClausulaIn(key, staged);
     picker->parametrosPesquisa.Sql = sql;
     picker->parametrosPesquisa.utilizaMultiplasSelecao = true;
     const auto chosen = picker->Open();
@@ -228,9 +227,8 @@ void TF_RMapaRegistroPHV6::pick(QPlainTextEdit *box, int key, const QVariantList
 
 void TF_RMapaRegistroPHV6::b_pesquisaDestinoClick()
 {
-    QVariantList staged;
-    for (const QString &line : filledLines(edtDestinos->toPlainText().split(u'\n'))) staged << line;
-    pick(edtDestinos, 3, staged, statement(QStringLiteral("PesquisaDestinos")));
+    const QStringList staged = filledLines(edtDestinos->toPlainText().split(u'\n'));
+    pick(edtDestinos, 3, QVariantList(staged.begin(), staged.end()), statement(QStringLiteral("PesquisaDestinos")));
 }
 
 void TF_RMapaRegistroPHV6::btnLoteClick()
@@ -239,15 +237,13 @@ void TF_RMapaRegistroPHV6::btnLoteClick()
         forms::Messages::warning(this, QStringLiteral("Atenção! Informe a Data do Abate antes de informar o Lote. "));
         return;
     }
-    QVariantList staged;
-    for (qint32 n : wholeNumbers(edtLote->toPlainText().split(u'\n'), QStringLiteral("Lote"))) staged << n;
+    const QVariantList staged = wholeNumbers(edtLote->toPlainText().split(u'\n'), QStringLiteral("Lote"));
     pick(edtLote, 4, staged, lookupStatement(QStringLiteral("PesquisaLotes"), lineCompany(), cxDateEditDataAbate->enteredDate()));
 }
 
 void TF_RMapaRegistroPHV6::btnCamaraClick()
 {
-    QVariantList staged;
-    for (qint32 n : wholeNumbers(edtCamara->toPlainText().split(u'\n'), QStringLiteral("Câmara"))) staged << n;
+    const QVariantList staged = wholeNumbers(edtCamara->toPlainText().split(u'\n'), QStringLiteral("Câmara"));
     pick(edtCamara, 1, staged, lookupStatement(QStringLiteral("PesquisaCamaras"), lineCompany(), cxDateEditDataAbate->enteredDate()));
 }
 

@@ -1,7 +1,7 @@
 // Parsing and storing the connection settings text.
 #include "ConnectionSettingsText.h"
 
-#include "db/Connection.h"
+#include "SessionConnection.h"
 
 #include <QRegularExpression>
 
@@ -25,12 +25,8 @@ QString ConnectionSettingsText::value(const QString &name) const
 
 void ConnectionSettingsText::applyTo(db::Connection &connection) const
 {
-    connection.setDatabase(value(QStringLiteral("SERVER NAME")));
-    connection.setUserName(value(QStringLiteral("USER NAME")));
-    connection.setPassword(value(QStringLiteral("PASSWORD")));
-    const QString company = value(QStringLiteral("DEFAULT COMPANY"));
-    if (company.isEmpty()) connection.removeParam(QStringLiteral("DEFAULT COMPANY"));
-    else connection.setParam(QStringLiteral("DEFAULT COMPANY"), company);
+    applyCredentials(connection, {value(QStringLiteral("SERVER NAME")), value(QStringLiteral("USER NAME")),
+                                  value(QStringLiteral("PASSWORD")), value(QStringLiteral("DEFAULT COMPANY")), {}});
 }
 
 } // namespace library

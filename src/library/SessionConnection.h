@@ -19,6 +19,9 @@ struct SessionCredentials
     session::RoleSetting role;
 };
 
+// Stores database, user name, password and "DEFAULT COMPANY" (removed when empty) in a connection.
+void applyCredentials(db::Connection &connection, const SessionCredentials &credentials);
+
 // A closed connection; it connects at its first statement or open().
 std::unique_ptr<db::Connection> sessionConnection(std::shared_ptr<db::Driver> driver, const SessionCredentials &credentials);
 

@@ -29,8 +29,13 @@ void setUpSession(db::Connection &connection, const RoleSetting &role)
     q.setSql(QStringLiteral("BEGIN NIVRA.SET_NLS_PARAMETERS; END;"));
     q.execute();
     bool ok = false;
-    double company = QLocale().toDouble(connection.param(QStringLiteral("DEFAULT COMPANY")), &ok);
-    if (!ok) company = 0;
+    const double company = QLocale().toDouble(connection.param(QStringLiteral("DEFAULT COMPANY")), &ok);
+    setCompany(connection, ok ? company : 0);
+}
+
+void setCompany(db::Connection &connection, double company)
+{
+    db::Query q(connection);
     q.setSql(QStringLiteral("BEGIN NIVRA.PKG_NIVRA.SET_EMPRESA(:empresa); END;"));
     q.bindFloat(QStringLiteral("empresa"), company);
     q.execute();

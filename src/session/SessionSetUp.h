@@ -22,6 +22,8 @@ struct RoleSetting
 };
 
 void setUpSession(db::Connection &connection, const RoleSetting &role);
+// Makes the company the session's current one (NIVRA.PKG_NIVRA.SET_EMPRESA).
+void setCompany(db::Connection &connection, double company);
 // Makes setUpSession the connection's after-connect step.
 void prepareSessions(db::Connection &connection, const RoleSetting &role);
 

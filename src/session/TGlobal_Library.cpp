@@ -2,7 +2,6 @@
 #include "TGlobal_Library.h"
 
 #include "db/Error.h"
-#include "db/Query.h"
 
 namespace session {
 
@@ -22,12 +21,6 @@ TGlobal_Library::TGlobal_Library(std::shared_ptr<db::Driver> driver, RoleSetting
 
 void TGlobal_Library::DBXConnectionAfterConnect(db::Connection &connection) { setUpSession(connection, m_role); }
 
-void TGlobal_Library::SetEmpresa(double codigo_empresa)
-{
-    db::Query q(DBXConnection);
-    q.setSql(QStringLiteral("BEGIN NIVRA.PKG_NIVRA.SET_EMPRESA(:empresa); END;"));
-    q.bindFloat(QStringLiteral("empresa"), codigo_empresa);
-    q.execute();
-}
+void TGlobal_Library::SetEmpresa(double codigo_empresa) { setCompany(DBXConnection, codigo_empresa); }
 
 } // namespace session

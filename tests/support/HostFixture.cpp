@@ -35,19 +35,14 @@ std::unique_ptr<session::TGlobal_Library> HostFixture::module(double company, co
     auto m = std::make_unique<session::TGlobal_Library>(
         driver ? std::move(driver) : std::make_shared<hostdb::SqliteDriver>(),
         session::RoleSetting{rolePassword.isEmpty() ? m_credentials.rolePassword : rolePassword, {}});
-    m->DBXConnection.setDatabase(m_file);
-    m->DBXConnection.setUserName(m_credentials.user);
-    m->DBXConnection.setPassword(m_credentials.password);
-    m->DBXConnection.setParam(QStringLiteral("DEFAULT COMPANY"), QString::number(company));
+    library::applyCredentials(m->DBXConnection, {m_file, m_credentials.user, m_credentials.password, QString::number(company), {}});
     return m;
 }
 
 std::unique_ptr<db::Connection> HostFixture::bareConnection() const
 {
     auto c = std::make_unique<db::Connection>(std::make_shared<hostdb::SqliteDriver>());
-    c->setDatabase(m_file);
-    c->setUserName(m_credentials.user);
-    c->setPassword(m_credentials.password);
+    library::applyCredentials(*c, {m_file, m_credentials.user, m_credentials.password, {}, {}});
     return c;
 }
 

@@ -4,6 +4,7 @@
 
 #include "db/Error.h"
 #include "db/Value.h"
+#include "library/SessionConnection.h"
 #include "report/Renderer.h"
 #include "reports/ph_register/ProductionLines.h"
 #include "reports/ph_register/RegisterReport.h"
@@ -29,10 +30,8 @@ bool findLine(double id, QString *description, qint64 *company)
 int exportDays(const ExportOptions &o, const ExportSession &s, QTextStream &out, QTextStream &err)
 {
     session::TGlobal_Library module(s.driver, s.role);
-    module.DBXConnection.setDatabase(o.server);
-    module.DBXConnection.setUserName(o.user);
-    module.DBXConnection.setPassword(qEnvironmentVariable(o.passwordVariable.toLocal8Bit().constData()));
-    if (!o.company.isEmpty()) module.DBXConnection.setParam(QStringLiteral("DEFAULT COMPANY"), o.company);
+    library::applyCredentials(module.DBXConnection, {o.server, o.user, qEnvironmentVariable(o.passwordVariable.toLocal8Bit().constData()),
+                                                     o.company, s.role});
     session::Global_Library = &module;
     const auto released = qScopeGuard([] { session::Global_Library = nullptr; });
 

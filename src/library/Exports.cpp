@@ -19,7 +19,7 @@ struct LoadAndUnload
 void PH_CALL DBSyncXE(std::intptr_t, std::intptr_t, const char *settingsText)
 {
     library::atBoundary([settingsText] {
-        db::Connection &connection = library::module().DBXConnection;
+        db::Connection &connection = session::globalLibrary().DBXConnection;
         library::ensureApplication();
         library::ConnectionSettingsText(QString::fromLocal8Bit(settingsText ? settingsText : "")).applyTo(connection);
         connection.open();
@@ -28,13 +28,13 @@ void PH_CALL DBSyncXE(std::intptr_t, std::intptr_t, const char *settingsText)
 
 void PH_CALL SetEmpresa(double company)
 {
-    library::atBoundary([company] { library::module().SetEmpresa(company); });
+    library::atBoundary([company] { session::globalLibrary().SetEmpresa(company); });
 }
 
 void PH_CALL Ex_F_RMapaRegistroPHV6(std::int32_t, std::int32_t modal)
 {
     library::atBoundary([modal] {
-        library::module();
+        session::globalLibrary();
         library::ensureApplication();
         library::openReportWindow((modal & 0xff) != 0);
     });

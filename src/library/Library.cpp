@@ -3,7 +3,6 @@
 
 #include "DriverChoice.h"
 #include "SelfReference.h"
-#include "db/Error.h"
 #include "db/Value.h"
 #include "forms/ApplicationSetUp.h"
 #include "forms/Messages.h"
@@ -66,13 +65,6 @@ void load()
     db::setShortDateFormat(QStringLiteral("dd/MM/yyyy"));
     const session::InstallationSettings settings = session::InstallationSettings::load();
     session::Global_Library = new session::TGlobal_Library(makeDriver(settings.driver), settings.role());
-}
-
-session::TGlobal_Library &module()
-{
-    if (!session::Global_Library)
-        throw db::Error(QStringLiteral("A biblioteca de relatórios não foi inicializada."));
-    return *session::Global_Library;
 }
 
 void release()

@@ -16,10 +16,6 @@
 
 #include <functional>
 
-namespace session {
-class TGlobal_Library;
-}
-
 namespace library {
 
 // At load: the session module with its connection closed, and the short date format. Nothing
@@ -30,9 +26,6 @@ void load();
 void release();
 // At the module's static unload: what is still safe to free (see above).
 void unload();
-
-// The session module; throws when LibExit has released it.
-session::TGlobal_Library &module();
 
 // Makes sure there is an application object for the library's windows (a QApplication is made
 // when the host has none; a host's own is kept) and the lookup dialogs' single instances.

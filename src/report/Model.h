@@ -98,18 +98,21 @@ public:
     QImage image;
 };
 
+// Appends an element to a list that owns it and returns it as its own kind.
+template <class T> T &adopt(std::vector<std::unique_ptr<Element>> &elements, std::unique_ptr<T> e)
+{
+    T &ref = *e;
+    elements.push_back(std::move(e));
+    return ref;
+}
+
 // A container whose children move and stretch with it.
 class RegionElement : public Element
 {
 public:
     using Element::Element;
     std::vector<std::unique_ptr<Element>> children;
-    template <class T> T &add(std::unique_ptr<T> e)
-    {
-        T &ref = *e;
-        children.push_back(std::move(e));
-        return ref;
-    }
+    template <class T> T &add(std::unique_ptr<T> e) { return adopt(children, std::move(e)); }
 };
 
 class SubReportElement : public Element
@@ -136,12 +139,7 @@ public:
     std::vector<std::unique_ptr<Element>> elements;
     std::function<void(Band &, const PrintState &)> beforePrint;
 
-    template <class T> T &add(std::unique_ptr<T> e)
-    {
-        T &ref = *e;
-        elements.push_back(std::move(e));
-        return ref;
-    }
+    template <class T> T &add(std::unique_ptr<T> e) { return adopt(elements, std::move(e)); }
 };
 
 struct Group

@@ -7,11 +7,13 @@ namespace session {
 
 TGlobal_Library *Global_Library = nullptr;
 
-db::Connection &mainConnection()
+TGlobal_Library &globalLibrary()
 {
     if (!Global_Library) throw db::Error(QStringLiteral("A biblioteca de relatórios não foi inicializada."));
-    return Global_Library->DBXConnection;
+    return *Global_Library;
 }
+
+db::Connection &mainConnection() { return globalLibrary().DBXConnection; }
 
 TGlobal_Library::TGlobal_Library(std::shared_ptr<db::Driver> driver, RoleSetting role)
     : DBXConnection(std::move(driver)), m_role(std::move(role))

@@ -28,8 +28,10 @@ private:
 // The one instance, created at load and destroyed by LibExit.
 extern TGlobal_Library *Global_Library;
 
-// Global_Library's main connection; throws when the library has been released (a window that
-// outlived LibExit).
+// Global_Library; throws when the library has been released (a window that outlived LibExit) or
+// was never loaded.
+TGlobal_Library &globalLibrary();
+// Global_Library's main connection, on the same terms.
 db::Connection &mainConnection();
 
 } // namespace session

@@ -120,11 +120,7 @@ void permissaoEmpresa(sqlite3_context *ctx, int, sqlite3_value **argv)
 void diferencaDataHora(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     if (!roleChecked(ctx, "NIVRA.DIFERENCA_DATA_HORA")) return;
-    auto seconds = [](sqlite3_value *v) -> std::optional<qint64> {
-        if (sqlite3_value_type(v) != SQLITE_TEXT) return std::nullopt;
-        return storageSeconds(reinterpret_cast<const char *>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
-    };
-    const auto a = seconds(argv[0]), b = seconds(argv[1]);
+    const auto a = secondsOf(argv[0]), b = secondsOf(argv[1]);
     if (!a || !b) { sqlite3_result_null(ctx); return; }
     sqlite3_result_double(ctx, double(*b - *a) / 86400.0);
 }

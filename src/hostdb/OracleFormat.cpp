@@ -50,6 +50,12 @@ std::optional<qint64> storageSeconds(const char *text, int length)
     return w->date.toJulianDay() * 86400 + w->seconds;
 }
 
+QString storageDateOfSeconds(qint64 seconds)
+{
+    const qint64 day = seconds >= 0 ? seconds / 86400 : (seconds - 86399) / 86400;
+    return storageDate(QDateTime(QDate::fromJulianDay(day), QTime(0, 0).addSecs(int(seconds - day * 86400))));
+}
+
 std::optional<QDateTime> fromStorageDate(const QString &text)
 {
     const QByteArray latin = text.toLatin1();

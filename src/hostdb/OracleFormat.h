@@ -32,5 +32,7 @@ std::optional<QDateTime> fromStorageDate(const QString &text);
 // A stored date as seconds on a wall clock without time zones (Oracle's DATE arithmetic), read
 // straight from its UTF-8 text; nullopt for a text that is not a stored date.
 std::optional<qint64> storageSeconds(const char *text, int length);
+// The stored text of a count of such seconds.
+QString storageDateOfSeconds(qint64 seconds);
 
 } // namespace hostdb

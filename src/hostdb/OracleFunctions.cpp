@@ -191,32 +191,31 @@ void trunc(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     sqlite3_result_double(ctx, places > 0 ? std::trunc(value * scale) / scale : std::trunc(value / scale) * scale);
 }
 
-// Oracle's date arithmetic: a date plus a number of days (fractions are hours, minutes and seconds),
-// and the days between two dates. DATE has no time zone: the wall clock is counted as UTC.
-QDateTime wallClock(const QDateTime &d) { return QDateTime(d.date(), d.time(), Qt::UTC); }
+// Oracle's date arithmetic on the wall clock (DATE has no time zone): a date plus a number of days
+// (fractions are hours, minutes and seconds), and the days between two dates.
 
 void dateAdd(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     if (isNullValue(argv[0]) || isNullValue(argv[1])) { sqlite3_result_null(ctx); return; }
-    const auto date = dateOf(argv[0]);
+    const auto date = secondsOf(argv[0]);
     bool ok = true;
     const double days = isNumberValue(argv[1]) ? sqlite3_value_double(argv[1]) : rawText(argv[1]).trimmed().toDouble(&ok);
     if (!date || !ok) {
         resultError(ctx, QStringLiteral("ORA-00932: inconsistent datatypes: expected DATE and NUMBER"));
         return;
     }
-    resultText(ctx, storageDate(wallClock(*date).addSecs(std::llround(days * 86400.0))));
+    resultText(ctx, storageDateOfSeconds(*date + std::llround(days * 86400.0)));
 }
 
 void dateDiff(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     if (isNullValue(argv[0]) || isNullValue(argv[1])) { sqlite3_result_null(ctx); return; }
-    const auto a = dateOf(argv[0]), b = dateOf(argv[1]);
+    const auto a = secondsOf(argv[0]), b = secondsOf(argv[1]);
     if (!a || !b) {
         resultError(ctx, QStringLiteral("ORA-00932: inconsistent datatypes: expected DATE"));
         return;
     }
-    const qint64 seconds = wallClock(*b).secsTo(wallClock(*a));
+    const qint64 seconds = *a - *b;
     if (seconds % 86400 == 0) sqlite3_result_int64(ctx, seconds / 86400);
     else sqlite3_result_double(ctx, double(seconds) / 86400.0);
 }

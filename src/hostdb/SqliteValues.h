@@ -38,6 +38,13 @@ inline std::optional<QDateTime> dateOf(sqlite3_value *v)
     return fromStorageDate(rawText(v));
 }
 
+// A stored date as wall-clock seconds (see storageSeconds); nullopt for anything else.
+inline std::optional<qint64> secondsOf(sqlite3_value *v)
+{
+    if (sqlite3_value_type(v) != SQLITE_TEXT) return std::nullopt;
+    return storageSeconds(reinterpret_cast<const char *>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+}
+
 // Oracle has no empty text: an empty result is null.
 inline void resultText(sqlite3_context *ctx, const QString &text)
 {

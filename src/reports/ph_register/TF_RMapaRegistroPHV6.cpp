@@ -189,9 +189,10 @@ void TF_RMapaRegistroPHV6::fillLines()
     readProductionLines(cds_LinhaProducao);
     const QSignalBlocker block(DBLookupComboBoxLinha);
     DBLookupComboBoxLinha->clear();
+    const int description = cds_LinhaProducao.fieldIndex(QStringLiteral("DESCRICAO"));
+    const int id = cds_LinhaProducao.fieldIndex(QStringLiteral("ID_LINHA_PRODUCAO"));
     for (int row = 0; row < cds_LinhaProducao.recordCount(); ++row)
-        DBLookupComboBoxLinha->addItem(cds_LinhaProducao.valueAt(row, cds_LinhaProducao.fieldIndex(QStringLiteral("DESCRICAO"))).toString(),
-                                       cds_LinhaProducao.valueAt(row, cds_LinhaProducao.fieldIndex(QStringLiteral("ID_LINHA_PRODUCAO"))));
+        DBLookupComboBoxLinha->addItem(cds_LinhaProducao.valueAt(row, description).toString(), cds_LinhaProducao.valueAt(row, id));
     DBLookupComboBoxLinha->setCurrentIndex(cds_LinhaProducao.isEmpty() ? -1 : 0);
     cds_LinhaProducao.first();
 }

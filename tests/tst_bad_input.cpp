@@ -2,36 +2,13 @@
 // hostdb tool's options and statements, and the stand-in host's options. (The connection settings,
 // passwords, installation settings, company, list boxes, search texts and phreport's options have
 // their rows in the tests of their own modules; the README's table names them.)
-#include "HostFixture.h"
+#include "ExportRuns.h"
 #include "db/Error.h"
 #include "hostdb/SqliteDriver.h"
 #include "library/SessionConnection.h"
 
-#include <QProcess>
 #include <QtTest>
 #include <unistd.h>
-
-namespace {
-
-struct Outcome
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-Outcome runProgram(const QString &program, const QStringList &args, const QProcessEnvironment &env, const QString &folder = {})
-{
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory(folder);
-    p.start(program, args);
-    p.waitForFinished(60000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
-}
-
-} // namespace
 
 class TestBadInput : public QObject
 {

@@ -14,17 +14,6 @@
 #include <QToolButton>
 #include <QtTest>
 
-namespace {
-
-struct Outcome
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-} // namespace
-
 class TestPhreport : public QObject
 {
     Q_OBJECT
@@ -34,12 +23,7 @@ class TestPhreport : public QObject
 
     Outcome phreport(const QStringList &options, const QString &password = {})
     {
-        QProcess p;
-        p.setProcessEnvironment(phreportEnvironment(*host, work.path(), password));
-        p.start(PHREPORT, QStringList{"export"} + options);
-        p.waitForFinished(120000);
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromLocal8Bit(p.readAllStandardOutput()),
-                QString::fromLocal8Bit(p.readAllStandardError())};
+        return runProgram(PHREPORT, QStringList{"export"} + options, phreportEnvironment(*host, work.path(), password));
     }
 
     QStringList connection() const { return phreportConnection(*host); }

@@ -1,4 +1,4 @@
-// phreport processes on a fixture, and the pages of what they wrote.
+// Programs run to their end, phreport's environment on a fixture, and the pages of what they wrote.
 #include "ExportRuns.h"
 
 #include <QDir>
@@ -18,6 +18,17 @@ QProcessEnvironment phreportEnvironment(const HostFixture &host, const QString &
 QStringList phreportConnection(const HostFixture &host)
 {
     return {"--server", host.file(), "--user", host.credentials().user, "--password-env", "REPORT_PASSWORD", "--company", "1"};
+}
+
+Outcome runProgram(const QString &program, const QStringList &args, const QProcessEnvironment &env, const QString &folder)
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(folder);
+    p.start(program, args);
+    const bool finished = p.waitForFinished(120000);
+    return {finished && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromLocal8Bit(p.readAllStandardOutput()),
+            QString::fromLocal8Bit(p.readAllStandardError())};
 }
 
 QStringList pdfPages(const QString &file)

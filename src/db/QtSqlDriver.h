@@ -9,13 +9,18 @@ namespace db {
 class QtSqlDriver : public Driver
 {
 public:
-    // qtDriverName: "QOCI" or "QODBC".
-    explicit QtSqlDriver(QString qtDriverName);
+    // How the Qt driver describes a column's type (QSqlField::typeID()): Oracle's client type codes
+    // (QOCI) or ODBC's SQL types (QODBC). Numbers are told from texts by them.
+    enum class TypeCodes { Oracle, Odbc };
+
+    // qtDriverName: the Qt SQL driver's name ("QOCI", "QODBC").
+    QtSqlDriver(QString qtDriverName, TypeCodes codes);
     QString name() const override { return m_qtDriver; }
     std::unique_ptr<Session> connect(const ConnectParams &params) override;
 
 private:
     QString m_qtDriver;
+    TypeCodes m_codes;
 };
 
 } // namespace db

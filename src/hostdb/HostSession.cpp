@@ -1,4 +1,4 @@
-// HostSession: statement execution on the embedded database, with Oracle-style errors.
+// HostSession: setting a handle up for a session, the role check, rewriting and Oracle-style errors.
 #include "HostSession.h"
 
 #include "Accounts.h"
@@ -15,71 +15,6 @@ namespace hostdb {
 using db::Error;
 
 namespace {
-
-db::ColumnShape shapeFromDecl(const char *decl)
-{
-    static const QRegularExpression number(QStringLiteral("^NUMBER(?:\\((\\d+)(?:,(\\d+))?\\))?$"));
-    static const QRegularExpression varchar(QStringLiteral("^VARCHAR2\\((\\d+)\\)$"));
-    db::ColumnShape s;
-    const QString d = QString::fromLatin1(decl).toUpper().remove(u' ');
-    if (auto m = number.match(d); m.hasMatch()) {
-        s.kind = db::ColumnShape::Number;
-        if (!m.captured(1).isEmpty()) {
-            s.precision = m.captured(1).toInt();
-            s.scale = m.captured(2).isEmpty() ? 0 : m.captured(2).toInt();
-        }
-    } else if (auto v = varchar.match(d); v.hasMatch()) {
-        s.kind = db::ColumnShape::Text;
-        s.size = v.captured(1).toInt();
-    } else if (d == QLatin1String("DATE")) {
-        s.kind = db::ColumnShape::Date;
-    } else if (d == QLatin1String("BLOB")) {
-        s.kind = db::ColumnShape::Blob;
-    } else {
-        s.kind = db::ColumnShape::Text;
-    }
-    return s;
-}
-
-// A computed column has no declared type: its shape comes from the values it holds.
-db::ColumnShape shapeFromValues(const QVector<QVector<QVariant>> &rows, int col)
-{
-    static const QRegularExpression stored(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$"));
-    db::ColumnShape s;
-    s.kind = db::ColumnShape::Text;
-    for (const auto &row : rows) {
-        const QVariant &v = row[col];
-        if (v.isNull()) continue;
-        switch (v.typeId()) {
-        case QMetaType::LongLong:
-        case QMetaType::Double: s.kind = db::ColumnShape::Number; return s;
-        case QMetaType::QByteArray: s.kind = db::ColumnShape::Blob; return s;
-        default: s.kind = stored.match(v.toString()).hasMatch() ? db::ColumnShape::Date : db::ColumnShape::Text; return s;
-        }
-    }
-    return s;
-}
-
-QVariant columnValue(sqlite3_stmt *stmt, int i)
-{
-    switch (sqlite3_column_type(stmt, i)) {
-    case SQLITE_INTEGER: return QVariant(static_cast<qint64>(sqlite3_column_int64(stmt, i)));
-    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(stmt, i));
-    case SQLITE_TEXT:
-        return QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, i)),
-                                          sqlite3_column_bytes(stmt, i)));
-    case SQLITE_BLOB:
-        return QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, i)), sqlite3_column_bytes(stmt, i)));
-    default: return QVariant();
-    }
-}
-
-// Finalises a statement on every path.
-struct StatementGuard
-{
-    sqlite3_stmt *stmt = nullptr;
-    ~StatementGuard() { sqlite3_finalize(stmt); }
-};
 
 QString translate(const QString &message, const QString &denied)
 {
@@ -114,8 +49,7 @@ HostSession::HostSession(sqlite3 *handle, QString user) : m_db(handle), m_user(s
     try {
         setUp();
     } catch (...) {
-        for (sqlite3_stmt *s : std::as_const(m_internalStatements)) sqlite3_finalize(s);
-        sqlite3_close(m_db);
+        finaliseStatements();
         throw;
     }
 }
@@ -143,10 +77,13 @@ void HostSession::setUp()
     m_internal = false;
 }
 
-HostSession::~HostSession()
+HostSession::~HostSession() { finaliseStatements(); }
+
+void HostSession::finaliseStatements()
 {
     for (sqlite3_stmt *s : std::as_const(m_internalStatements)) sqlite3_finalize(s);
-    sqlite3_close(m_db);
+    m_internalStatements.clear();
+    sqlite3_set_authorizer(m_db, nullptr, nullptr);
 }
 
 QDateTime HostSession::now() const
@@ -208,11 +145,11 @@ int HostSession::authorize(void *selfPtr, int action, const char *a, const char 
     }
 }
 
-void HostSession::fail(const QString &context)
+QString HostSession::oracleMessage(const QString &sqliteMessage)
 {
-    const QString message = translate(context.isEmpty() ? QString::fromUtf8(sqlite3_errmsg(m_db)) : context, m_denied);
+    const QString message = translate(sqliteMessage, m_denied);
     m_denied.clear();
-    throw Error(message);
+    return message;
 }
 
 const RewrittenStatement &HostSession::rewritten(const QString &sql)
@@ -225,57 +162,10 @@ const RewrittenStatement &HostSession::rewritten(const QString &sql)
     return *it;
 }
 
-sqlite3_stmt *HostSession::prepare(const QString &sql, bool internal)
-{
-    m_denied.clear();
-    m_internal = internal;
-    sqlite3_stmt *stmt = nullptr;
-    const QByteArray utf8 = sql.toUtf8();
-    const int rc = sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &stmt, nullptr);
-    m_internal = false;
-    if (rc != SQLITE_OK) {
-        sqlite3_finalize(stmt);
-        fail({});
-    }
-    return stmt;
-}
-
-void HostSession::bindParams(sqlite3_stmt *stmt, const db::ParamMap &params)
-{
-    sqlite3_clear_bindings(stmt);
-    const int count = sqlite3_bind_parameter_count(stmt);
-    for (int i = 1; i <= count; ++i) {
-        const char *rawName = sqlite3_bind_parameter_name(stmt, i);
-        const QString name = QString::fromUtf8(rawName ? rawName + 1 : "");
-        const auto it = params.find(name);
-        if (it == params.end() || it->type == db::BoundValue::Unbound)
-            throw Error(QStringLiteral("ORA-01008: not all variables bound"));
-        const db::BoundValue &v = *it;
-        switch (v.type) {
-        case db::BoundValue::Integer: sqlite3_bind_int64(stmt, i, v.value.toLongLong()); break;
-        case db::BoundValue::Float: sqlite3_bind_double(stmt, i, v.value.toDouble()); break;
-        case db::BoundValue::DateTime: {
-            const QByteArray text = v.value.toDateTime().isValid() ? storageDate(v.value.toDateTime()).toUtf8() : QByteArray();
-            if (text.isEmpty()) sqlite3_bind_null(stmt, i);
-            else sqlite3_bind_text(stmt, i, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        case db::BoundValue::Text: {
-            // Oracle treats an empty text as null.
-            const QByteArray text = v.value.toString().toUtf8();
-            if (text.isEmpty()) sqlite3_bind_null(stmt, i);
-            else sqlite3_bind_text(stmt, i, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        default: sqlite3_bind_null(stmt, i);
-        }
-    }
-}
-
 void HostSession::setRole(const RewrittenStatement &st)
 {
     sqlite3_stmt *s = internalStatement("SELECT PASSWORD_HASH FROM \"SYS.ROLES\" WHERE ROLE = ?");
-    if (!s) fail({});
+    if (!s) throw Error(oracleMessage(QString::fromUtf8(sqlite3_errmsg(m_db))));
     const QByteArray role = st.role.toUtf8();
     sqlite3_bind_text(s, 1, role.constData(), int(role.size()), SQLITE_TRANSIENT);
     QString hash;
@@ -285,69 +175,6 @@ void HostSession::setRole(const RewrittenStatement &st)
     if (!verifyPassword(hash, st.rolePassword))
         throw Error(QStringLiteral("ORA-01979: missing or invalid password for role '%1'").arg(st.role));
     m_roleEnabled = true;
-}
-
-db::Result HostSession::execute(const QString &sql, const db::ParamMap &params)
-{
-    const RewrittenStatement st = rewritten(sql);
-    db::Result result;
-    if (st.kind == RewrittenStatement::SetRole) {
-        setRole(st);
-        return result;
-    }
-    for (const QString &text : st.statements) {
-        StatementGuard guard{prepare(text, false)};
-        bindParams(guard.stmt, params);
-        const int cols = st.block ? 0 : sqlite3_column_count(guard.stmt);
-        // Copied: SQLite frees the text when step() prepares the statement again after a schema change.
-        QVector<QByteArray> decls(cols);
-        if (cols > 0) {
-            result.columns.clear();
-            result.rows.clear();
-            for (int i = 0; i < cols; ++i) {
-                result.columns.push_back({QString::fromUtf8(sqlite3_column_name(guard.stmt, i)), {}});
-                decls[i] = sqlite3_column_decltype(guard.stmt, i);
-            }
-        }
-        int rc;
-        while ((rc = sqlite3_step(guard.stmt)) == SQLITE_ROW) {
-            if (cols == 0) continue;
-            QVector<QVariant> row(cols);
-            for (int i = 0; i < cols; ++i) row[i] = columnValue(guard.stmt, i);
-            result.rows.push_back(std::move(row));
-        }
-        if (rc != SQLITE_DONE) fail({});
-        if (cols == 0 && !st.block) result.rowsAffected += sqlite3_changes(m_db);
-        for (int i = 0; i < cols; ++i)
-            result.columns[i].shape = decls[i].isNull() ? shapeFromValues(result.rows, i) : shapeFromDecl(decls[i].constData());
-    }
-    return result;
-}
-
-qint64 HostSession::executeBatch(const QString &sql, const QVector<db::ParamMap> &rows)
-{
-    const RewrittenStatement st = rewritten(sql);
-    if (st.kind != RewrittenStatement::Sql || st.statements.size() != 1)
-        throw Error(QStringLiteral("ORA-03001: unimplemented feature (batch of this statement)"));
-    if (rows.isEmpty()) return 0;
-    StatementGuard guard{prepare(st.statements[0], false)};
-    runInternal("BEGIN");
-    qint64 affected = 0;
-    try {
-        for (const db::ParamMap &row : rows) {
-            bindParams(guard.stmt, row);
-            const int rc = sqlite3_step(guard.stmt);
-            if (rc != SQLITE_DONE && rc != SQLITE_ROW) fail({});
-            affected += sqlite3_changes(m_db);
-            sqlite3_reset(guard.stmt);
-        }
-        runInternal("COMMIT");
-    } catch (...) {
-        sqlite3_reset(guard.stmt);
-        runInternal("ROLLBACK");
-        throw;
-    }
-    return affected;
 }
 
 } // namespace hostdb

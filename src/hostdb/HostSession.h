@@ -1,11 +1,12 @@
-// One session on the embedded host database: the SQLite handle, the session's user, role, company
-// and NLS state, the authorizer that keeps the host's tables closed until the role is enabled, and
-// the execution of rewritten statements.
+// One session's state on a host database handle: the session's user, role, company and NLS state,
+// the authorizer that keeps the host's tables closed until the role is enabled, the session-private
+// tables, Oracle's functions and the host's routines installed on the handle, and the rewriting of the
+// library's Oracle statements. It does not own the handle: the embedded driver's own connection and
+// any other connection to a host file (Qt's SQLite plugin) are set up the same way.
 #pragma once
 
 #include "OracleFormat.h"
 #include "Rewriter.h"
-#include "db/Driver.h"
 
 #include <QHash>
 #include <QVariant>
@@ -15,15 +16,17 @@ struct sqlite3_stmt;
 
 namespace hostdb {
 
-class HostSession : public db::Session
+class HostSession
 {
 public:
-    // Takes ownership of an open handle whose user has been authenticated (also when it throws).
+    // Sets up an open handle whose user has been authenticated; throws db::Error.
     HostSession(sqlite3 *handle, QString user);
-    ~HostSession() override;
+    // Finalises the session's own statements and takes the authorizer off; the handle stays open.
+    ~HostSession();
+    HostSession(const HostSession &) = delete;
+    HostSession &operator=(const HostSession &) = delete;
 
-    db::Result execute(const QString &sql, const db::ParamMap &params) override;
-    qint64 executeBatch(const QString &sql, const QVector<db::ParamMap> &rows) override;
+    sqlite3 *handle() const { return m_db; }
 
     // Session state read and written by the host routines.
     const QString &user() const { return m_user; }
@@ -37,17 +40,21 @@ public:
     // and exempt from the role check. Reset by the caller after use.
     sqlite3_stmt *internalStatement(const char *sql);
 
+    // The statement as SQLite statements (cached); throws what the rewriter refuses.
+    const RewrittenStatement &rewritten(const QString &sql);
+    // SET ROLE ... IDENTIFIED BY: enables the role when its password is right; throws ORA-01919 or
+    // ORA-01979 otherwise.
+    void setRole(const RewrittenStatement &statement);
+    // The Oracle error for what SQLite said of the session's last statement.
+    QString oracleMessage(const QString &sqliteMessage);
+
     static const Rewriter &rewriter();
 
 private:
     static int authorize(void *self, int action, const char *a, const char *b, const char *dbName, const char *trigger);
-    const RewrittenStatement &rewritten(const QString &sql);
-    sqlite3_stmt *prepare(const QString &sql, bool internal);
-    void bindParams(sqlite3_stmt *stmt, const db::ParamMap &params);
-    void setRole(const RewrittenStatement &st);
-    [[noreturn]] void fail(const QString &context);
     void runInternal(const char *sql);
     void setUp();
+    void finaliseStatements();
 
     sqlite3 *m_db;
     QString m_user;

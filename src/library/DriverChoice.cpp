@@ -29,7 +29,8 @@ std::shared_ptr<db::Driver> makeDriver(const QString &name)
 {
     const QString key = name.trimmed().toUpper();
     if (key == QLatin1String("EMBEDDED")) return std::make_shared<hostdb::SqliteDriver>();
-    if (key == QLatin1String("QOCI") || key == QLatin1String("QODBC")) return std::make_shared<db::QtSqlDriver>(key);
+    if (key == QLatin1String("QOCI")) return std::make_shared<db::QtSqlDriver>(key, db::QtSqlDriver::TypeCodes::Oracle);
+    if (key == QLatin1String("QODBC")) return std::make_shared<db::QtSqlDriver>(key, db::QtSqlDriver::TypeCodes::Odbc);
     return std::make_shared<UnavailableDriver>(name);
 }
 

@@ -22,9 +22,9 @@ HostFixture::HostFixture(hostdb::Size size, const QDate &day) : m_day(day)
     hostdb::generateHostDatabase(m_file, options);
 }
 
-std::unique_ptr<db::Connection> HostFixture::connection(double company) const
+std::unique_ptr<db::Connection> HostFixture::connection(double company, std::shared_ptr<db::Driver> driver) const
 {
-    return library::sessionConnection(std::make_shared<hostdb::SqliteDriver>(),
+    return library::sessionConnection(driver ? std::move(driver) : std::make_shared<hostdb::SqliteDriver>(),
                                       {m_file, m_credentials.user, m_credentials.password, QString::number(company),
                                        {m_credentials.rolePassword, {}}});
 }

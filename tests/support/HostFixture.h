@@ -20,8 +20,9 @@ public:
     QDate day() const { return m_day; }
     const hostdb::Credentials &credentials() const { return m_credentials; }
 
-    // Connections that run the library's set-up (role, NLS, company) after every connect.
-    std::unique_ptr<db::Connection> connection(double company = 1) const;
+    // Connections that run the library's set-up (role, NLS, company) after every connect, on the
+    // embedded driver or another one.
+    std::unique_ptr<db::Connection> connection(double company = 1, std::shared_ptr<db::Driver> driver = {}) const;
     // A session module on the file, as DBSyncXE leaves it (closed; "DEFAULT COMPANY" set), with the
     // given role password (the right one by default), on the embedded driver or another one.
     std::unique_ptr<session::TGlobal_Library> module(double company = 1, const QString &rolePassword = {},

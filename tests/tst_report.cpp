@@ -169,7 +169,7 @@ private slots:
         first.child->pipeline = a.get();
         first.child->band(Band::Detail, 4).add(dbText("t", {0, 0, 50, 4}, "T"));
         SubReportElement &second = summary.add(subReport("motivos", {0, 6.1, 100, 5}));
-        second.printBelow = "total";
+        second.printBelow = &first;
         second.child->pipeline = b.get();
         second.child->band(Band::Title, 5).add(label("titulo", {0, 0, 60, 5}, "Motivo Desclassificações"));
         second.child->band(Band::Detail, 4).add(dbText("t2", {0, 0, 50, 4}, "T"));
@@ -222,16 +222,16 @@ private slots:
         header.beforePrint = [&](Band &, const PrintState &) { events << "page header"; };
         Band &gh = r.band(Band::GroupHeader, 21.7);
         r.groups.back().breakField = "G";
-        gh.add(label("coleta", {0, 15, 20, 4}, "Data Início Coleta:"));
+        TextElement &coleta = gh.add(label("coleta", {0, 15, 20, 4}, "Data Início Coleta:"));
         gh.beforePrint = [&](Band &b, const PrintState &) {
             events << "group header";
             b.height = 13.2;
-            r.find("coleta")->visible = false;
+            coleta.visible = false;
         };
         Band &detail = r.band(Band::Detail, 4);
-        detail.add(dbText("n", {0, 0, 20, 4}, "N"));
+        TextElement &n = detail.add(dbText("n", {0, 0, 20, 4}, "N"));
         detail.beforePrint = [&](Band &, const PrintState &) { events << "detail"; };
-        r.find("n")->onPrint = [&](Element &e, const PrintState &) {
+        n.onPrint = [&](Element &e, const PrintState &) {
             events << "print " + ds->value(ds->currentRow(), 1).toString();
             e.as<TextElement>().textColor = Qt::red;
         };

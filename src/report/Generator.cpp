@@ -304,21 +304,20 @@ double Generator::printBand(Band *band, ReportDef &def, double x, bool mayBreak)
     double end = top + laid.height;
     size_t endPage = m_doc.pages.size();
     // Sub-reports: each where it was placed, or below the sibling it follows, however far that grew.
-    QHash<QString, double> ends;
+    QHash<const SubReportElement *, double> ends;
     std::vector<SubReportElement *> pending = laid.subReports;
     while (!pending.empty()) {
         auto ready = std::find_if(pending.begin(), pending.end(), [&](SubReportElement *e) {
-            return e->printBelow.isEmpty() || ends.contains(e->printBelow)
-                || std::none_of(pending.begin(), pending.end(), [&](SubReportElement *o) { return o->name == e->printBelow; });
+            return !e->printBelow || ends.contains(e->printBelow) || std::find(pending.begin(), pending.end(), e->printBelow) == pending.end();
         });
         if (ready == pending.end()) ready = pending.begin();
         SubReportElement *e = *ready;
         pending.erase(ready);
         double y = top + e->rect.top();
-        if (const Element *sibling = def.find(e->printBelow); sibling && ends.contains(e->printBelow))
-            y = ends.value(e->printBelow) + std::max(0.0, e->rect.top() - sibling->rect.bottom());
+        if (e->printBelow && ends.contains(e->printBelow))
+            y = ends.value(e->printBelow) + std::max(0.0, e->rect.top() - e->printBelow->rect.bottom());
         const double subEnd = runSubReport(*e, x + e->rect.left(), y);
-        ends.insert(e->name, subEnd);
+        ends.insert(e, subEnd);
         if (m_doc.pages.size() != endPage) {
             endPage = m_doc.pages.size(); // continued on a later page: the band ends there
             end = subEnd;

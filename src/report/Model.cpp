@@ -33,30 +33,6 @@ Band &ReportDef::band(Band::Kind kind, double height)
     return **slot;
 }
 
-static Element *findIn(const std::vector<std::unique_ptr<Element>> &elements, const QString &name)
-{
-    for (const auto &e : elements) {
-        if (e->name == name) return e.get();
-        if (e->kind == Element::Region)
-            if (Element *found = findIn(e->as<RegionElement>().children, name)) return found;
-        if (e->kind == Element::SubReport)
-            if (Element *found = e->as<SubReportElement>().child->find(name)) return found;
-    }
-    return nullptr;
-}
-
-Element *ReportDef::find(const QString &name) const
-{
-    for (const Band *b : {title.get(), pageHeader.get(), columnHeader.get(), detail.get(), summary.get(), pageFooter.get()})
-        if (b)
-            if (Element *e = findIn(b->elements, name)) return e;
-    for (const Group &g : groups)
-        for (const Band *b : {g.header.get(), g.footer.get()})
-            if (b)
-                if (Element *e = findIn(b->elements, name)) return e;
-    return nullptr;
-}
-
 namespace {
 std::unique_ptr<TextElement> text(Element::Kind kind, const QString &name, QRectF rect, Font font, Align align)
 {

@@ -1,8 +1,9 @@
 // The report model: page set-up, bands, groups and elements placed in millimetres, pipelines over
 // data sources, and the events the generator calls. The model holds the design only: what a
 // generation is doing (pass, page number, page count) is handed to the events, never stored here,
-// so a model can be generated any number of times. Elements have names: a report's logic finds
-// them and changes their visibility, captions, colours and sizes from its events.
+// so a model can be generated any number of times. Elements have names for the reader of a layout;
+// a report's logic holds the elements it changes (visibility, captions, colours, sizes) from its
+// events.
 #pragma once
 
 #include "DataSource.h"
@@ -122,7 +123,7 @@ public:
     ~SubReportElement() override;
     std::unique_ptr<ReportDef> child;
     bool keepTogether = false;
-    QString printBelow; // name of a sibling sub-report this one prints below, however far it grew
+    const SubReportElement *printBelow = nullptr; // a sibling in the same band this one prints below, however far it grew
 };
 
 class Band
@@ -173,9 +174,6 @@ public:
     Traversal traversal = Traversal::DownThenAcross;
 
     Band &band(Band::Kind kind, double height);
-    // Finds an element of any band, region or sub-report by name; nullptr when none.
-    Element *find(const QString &name) const;
-    template <class T> T &element(const QString &name) const { return find(name)->as<T>(); }
 };
 
 struct PageSetup

@@ -20,24 +20,23 @@ PrintTimeLogic::PrintTimeLogic(ReportRun &run) : m_run(run) {}
 
 PrintTimeLogic::~PrintTimeLogic() = default;
 
-void PrintTimeLogic::bind(Report &report)
+void PrintTimeLogic::bind(RegisterLayout &layout)
 {
-    m_report = &report;
+    m_layout = &layout;
+    Report &report = *layout.ppRelatorio;
     report.beforePrint = [this](const PrintState &s) { ppRelatorioBeforePrint(s); };
     report.endFirstPass = [this](const PrintState &) { ppRelatorioEndFirstPass(); };
     report.pageHeader->beforePrint = [this](Band &, const PrintState &) { ppHeaderBand1BeforePrint(); };
     report.groups.front().header->beforePrint = [this](Band &b, const PrintState &) { ppGroupHeaderBand1BeforePrint(b); };
     report.detail->beforePrint = [this](Band &, const PrintState &) { ppDetailBand1BeforePrint(); };
-    ReportDef &table = *report.element<SubReportElement>(QStringLiteral("ppSubReport3")).child;
+    ReportDef &table = *layout.ppSubReport3->child;
     table.detail->beforePrint = [this](Band &, const PrintState &) { ppDetailBand5BeforePrint(); };
     table.summary->beforePrint = [this](Band &, const PrintState &) { ppSummaryBand5BeforePrint(); };
-    report.element<SubReportElement>(QStringLiteral("ppSubReport1")).child->summary->beforePrint =
-        [this](Band &, const PrintState &) { ppSummaryBand2BeforePrint(); };
-    report.find(QStringLiteral("ppDBText13"))->onPrint = [this](Element &, const PrintState &) { ppDBText13Print(); };
+    layout.ppSubReport1->child->summary->beforePrint = [this](Band &, const PrintState &) { ppSummaryBand2BeforePrint(); };
+    layout.ppDBText13->onPrint = [this](Element &, const PrintState &) { ppDBText13Print(); };
     report.pageFooter->beforePrint = [this](Band &, const PrintState &s) { ppFooterBand1BeforePrint(s); };
     report.summary->beforePrint = [this](Band &, const PrintState &) { ppSummaryBand1BeforePrint(); };
-    report.element<SubReportElement>(QStringLiteral("ppSubReport7")).child->title->beforePrint =
-        [this](Band &, const PrintState &) { ppTitleBand5BeforePrint(); };
+    layout.ppSubReport7->child->title->beforePrint = [this](Band &, const PrintState &) { ppTitleBand5BeforePrint(); };
 }
 
 void PrintTimeLogic::bindFilters(db::Query &q) const
@@ -53,21 +52,20 @@ void PrintTimeLogic::bindFilters(db::Query &q) const
 
 void PrintTimeLogic::ppRelatorioBeforePrint(const PrintState &)
 {
-    Report &r = *m_report;
-    auto &logo = r.element<ImageElement>(QStringLiteral("ppImage1"));
-    if (logo.visible && !m_logoRequested) {
+    RegisterLayout &l = *m_layout;
+    if (l.ppImage1->visible && !m_logoRequested) {
         m_logoRequested = true;
-        logo.image = session::LogotipoEmpresa(); // no logo, or one that cannot be read: the image stays empty
+        l.ppImage1->image = session::LogotipoEmpresa(); // no logo, or one that cannot be read: the image stays empty
     }
     const Filters &f = m_run.filters();
-    r.element<TextElement>(QStringLiteral("ppLblCamara")).caption = f.listaCamaraFiltro;
-    r.element<TextElement>(QStringLiteral("ppLblLote")).caption = f.listaLoteFiltro;
-    r.element<TextElement>(QStringLiteral("ppLblProcedencia")).caption = f.listaProcedenciaFiltro;
+    l.ppLblCamara->caption = f.listaCamaraFiltro;
+    l.ppLblLote->caption = f.listaLoteFiltro;
+    l.ppLblProcedencia->caption = f.listaProcedenciaFiltro;
     CDS_LegendaGeral.reset({QStringLiteral("descricao"), QStringLiteral("ph")});
     FSecondPass = false;
     const bool lastPageOnly = m_run.parameters().signaturesLastPageOnly;
-    r.find(QStringLiteral("ppRegion1"))->visible = !lastPageOnly;
-    r.twoPass = lastPageOnly;
+    l.ppRegion1->visible = !lastPageOnly;
+    l.ppRelatorio->twoPass = lastPageOnly;
 
     // Once per generation: the staging of the day's destinations and anomaly codes, and no query
     // result of an earlier generation.
@@ -87,8 +85,8 @@ void PrintTimeLogic::ppRelatorioEndFirstPass()
 void PrintTimeLogic::ppHeaderBand1BeforePrint()
 {
     const bool emission = m_run.parameters().printEmissionDate;
-    m_report->find(QStringLiteral("ppSystemVariable1"))->visible = emission;
-    m_report->find(QStringLiteral("ppLabel7"))->visible = emission;
+    m_layout->ppSystemVariable1->visible = emission;
+    m_layout->ppLabel7->visible = emission;
 }
 
 std::unique_ptr<db::DataSet> PrintTimeLogic::chamberQuery(const QString &name, const QStringList &openings, double chamberId)
@@ -120,8 +118,8 @@ void PrintTimeLogic::ppGroupHeaderBand1BeforePrint(Band &band)
     ppBDEPipeline5.setDataSet(chamber().lotes.get());
     const bool collection = m_run.parameters().collectionDates;
     band.height = collection ? 21.7 : 13.2;
-    for (const char *name : {"ppLabel23", "ppDBText19", "ppLabel24", "ppDBText20", "ppLabel11", "ppDBText33"})
-        m_report->find(QLatin1String(name))->visible = collection;
+    const RegisterLayout &l = *m_layout;
+    for (Element *e : {l.ppLabel23, l.ppDBText19, l.ppLabel24, l.ppDBText20, l.ppLabel11, l.ppDBText33}) e->visible = collection;
 }
 
 void PrintTimeLogic::ppDetailBand1BeforePrint()
@@ -133,8 +131,8 @@ void PrintTimeLogic::ppDetailBand1BeforePrint()
 void PrintTimeLogic::ppDetailBand5BeforePrint()
 {
     const bool anomaly = !m_run.cds_RelatorioItem.value(QStringLiteral("ANOMALIAS")).toString().trimmed().isEmpty();
-    m_report->element<ShapeElement>(QStringLiteral("ppShape18")).fill = anomaly ? QColor(Qt::red) : QColor(Qt::white);
-    m_report->element<TextElement>(QStringLiteral("ppDBText24")).textColor = anomaly ? QColor(Qt::white) : QColor(Qt::black);
+    m_layout->ppShape18->fill = anomaly ? QColor(Qt::red) : QColor(Qt::white);
+    m_layout->ppDBText24->textColor = anomaly ? QColor(Qt::white) : QColor(Qt::black);
 }
 
 void PrintTimeLogic::ppSummaryBand5BeforePrint() { ppBDEPipeline3.setDataSet(chamber().total.get()); }
@@ -154,9 +152,9 @@ void PrintTimeLogic::ppDBText13Print()
 
 void PrintTimeLogic::ppFooterBand1BeforePrint(const PrintState &state)
 {
-    m_report->element<TextElement>(QStringLiteral("ppTxtAssinatura")).caption = m_run.parameters().signature;
+    m_layout->ppTxtAssinatura->caption = m_run.parameters().signature;
     if (m_run.parameters().signaturesLastPageOnly)
-        m_report->find(QStringLiteral("ppRegion1"))->visible = FSecondPass && state.pageNo == state.pageCount;
+        m_layout->ppRegion1->visible = FSecondPass && state.pageNo == state.pageCount;
 }
 
 void PrintTimeLogic::ppSummaryBand1BeforePrint()
@@ -176,7 +174,7 @@ void PrintTimeLogic::ppSummaryBand1BeforePrint()
     }
     ppBDEPipeline7.setDataSet(m_totalGeral.get());
     ppBDEPipeline6.setDataSet(m_reasons.get());
-    m_report->find(QStringLiteral("ppSubReport5"))->visible = !m_reasons->isEmpty();
+    m_layout->ppSubReport5->visible = !m_reasons->isEmpty();
 }
 
 void PrintTimeLogic::ppTitleBand5BeforePrint()

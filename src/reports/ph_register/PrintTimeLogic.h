@@ -12,8 +12,8 @@
 #pragma once
 
 #include "DataSetSource.h"
+#include "ReportLayout.h"
 #include "ReportRun.h"
-#include "report/Model.h"
 #include "report/TableSource.h"
 
 #include <map>
@@ -36,8 +36,8 @@ public:
     DataSetSource ppBDEPipeline3, ppBDEPipeline4, ppBDEPipeline5, ppBDEPipeline6, ppBDEPipeline7;
     report::TableSource CDS_LegendaGeral; // ppBDEPipeline8
 
-    // Binds the handlers to the report's hooks.
-    void bind(report::Report &report);
+    // Binds the handlers to the report's hooks; the layout outlives the logic's use of it.
+    void bind(RegisterLayout &layout);
 
     // The second pass of a two-pass generation is being generated.
     bool FSecondPass = false;
@@ -71,7 +71,7 @@ private:
     void bindFilters(db::Query &q) const;
 
     ReportRun &m_run;
-    report::Report *m_report = nullptr;
+    RegisterLayout *m_layout = nullptr;
     bool m_logoRequested = false; // the logo is read at the window's first report only
     std::map<qint64, ChamberData> m_chambers;
     QList<double> m_printed; // the openings whose readings printed in this pass

@@ -16,7 +16,7 @@ public:
     explicit RegisterReport(ReportRun &run);
     ~RegisterReport();
 
-    report::Report &ppRelatorio() { return *m_report; }
+    report::Report &ppRelatorio() { return *m_layout.ppRelatorio; }
     PrintTimeLogic &logic() { return m_logic; }
     // Generates the document; onPage is told each page as it starts, with the pass.
     report::Document generate(const std::function<void(int page, int pass)> &onPage = {});
@@ -24,7 +24,7 @@ public:
 private:
     DataSetSource m_header, m_items;
     PrintTimeLogic m_logic;
-    std::unique_ptr<report::Report> m_report;
+    RegisterLayout m_layout;
 };
 
 } // namespace ph_register

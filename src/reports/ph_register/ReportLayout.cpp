@@ -31,10 +31,10 @@ LineElement &vertical(Band &band, const QString &name, double x, double height)
     return band.add(line(name, QPointF(x, 0), QPointF(x, height)));
 }
 
-void pageHeader(Report &r)
+void pageHeader(Report &r, RegisterLayout &out)
 {
     Band &b = r.band(Band::PageHeader, 47.6);
-    b.add(image(QStringLiteral("ppImage1"), QRectF(0, 1.1, 45.0, 16.4)));
+    out.ppImage1 = &b.add(image(QStringLiteral("ppImage1"), QRectF(0, 1.1, 45.0, 16.4)));
     b.add(label(QStringLiteral("ppLabel1"), span(186.3, 283.6, 11.1, 14), QStringLiteral("Registro de pH em Meias Carcaças"), arial(14, true),
                 Align::Right));
     b.add(shape(QStringLiteral("ppShape1"), QRectF(0, 17.7, 284.3, 29.9)));
@@ -47,9 +47,12 @@ void pageHeader(Report &r)
     b.add(dbText(QStringLiteral("ppDBTextLinha"), QRectF(28.05, 18.8, 105.3, lineHeight(8)), QStringLiteral("DESCRICAO_LINHA"), arial(8)));
     b.add(dbText(QStringLiteral("ppDBTextDataAbate"), span(28.05, 60.0, 22.8, 8), QStringLiteral("DATA_ABATE"), arial(8)))
         .displayFormat = QStringLiteral("dd/mm/yyyy");
-    for (auto [name, design, top] : {std::tuple{"ppLblProcedencia", "LblProcedencia", 26.7}, std::tuple{"ppLblLote", "LblLote", 30.7},
-                                     std::tuple{"ppLblCamara", "LblCamara", 34.4}})
-        b.add(label(QLatin1String(name), span(28.05, 60.0, top, 8), QLatin1String(design), arial(8))).grow = TextElement::Grow::Right;
+    for (auto [slot, name, design, top] : {std::tuple{&out.ppLblProcedencia, "ppLblProcedencia", "LblProcedencia", 26.7},
+                                           std::tuple{&out.ppLblLote, "ppLblLote", "LblLote", 30.7},
+                                           std::tuple{&out.ppLblCamara, "ppLblCamara", "LblCamara", 34.4}}) {
+        *slot = &b.add(label(QLatin1String(name), span(28.05, 60.0, top, 8), QLatin1String(design), arial(8)));
+        (*slot)->grow = TextElement::Grow::Right;
+    }
     b.add(dbText(QStringLiteral("ppDBTextSituacao"), span(28.05, 60.0, 38.1, 8), QStringLiteral("SITUACAO_FILTRO"), arial(8)));
     b.add(dbText(QStringLiteral("ppDBTextSIF"), span(200.0, 271.5, 42.3, 8), QStringLiteral("SIF"), arial(8, false, true), Align::Right))
         .grow = TextElement::Grow::Left;
@@ -57,7 +60,7 @@ void pageHeader(Report &r)
     b.add(label(QStringLiteral("ppLabelCodigo"), span(273.6, 282.8, 42.0, 11), QStringLiteral("R10"), arial(11, true), Align::Right));
 }
 
-void lotsSubReport(Band &header)
+SubReportElement &lotsSubReport(Band &header)
 {
     SubReportElement &sub = header.add(subReport(QStringLiteral("ppSubReport2"), QRectF(231.5, 9.8, 47.9, 4.8)));
     ReportDef &lots = *sub.child;
@@ -67,9 +70,10 @@ void lotsSubReport(Band &header)
     TextElement &lot = lots.band(Band::Detail, 4.8).add(dbText(QStringLiteral("ppDBTextLote"), QRectF(3.810, 0.6, 5.588, lineHeight(7)),
                                                                 QStringLiteral("LOTE"), arial(7), Align::Right));
     lot.blankWhenZero = true;
+    return sub;
 }
 
-void chamberHeader(Report &r)
+SubReportElement &chamberHeader(Report &r, RegisterLayout &out)
 {
     Band &b = r.band(Band::GroupHeader, 21.7);
     r.groups.back().breakField = QStringLiteral("ID_CAMARA");
@@ -83,32 +87,37 @@ void chamberHeader(Report &r)
     TextElement &maturation = b.add(dbText(QStringLiteral("ppDBTextMaturacao"), QRectF(243.7, 0.8, 40.5, lineHeight(9)),
                                            QStringLiteral("DESC_MATURACA"), arial(9, true), Align::Center));
     maturation.textColor = Qt::white;
-    struct Row { double top; const char *labelName; const char *caption; const char *textName; const char *field; };
-    const Row rows[] = {{5.8, "ppLabelFechamento", "Fechamento:", "ppDBTextFechamento", "DATA_FECHAMENTO_CAMARA"},
-                        {9.5, "ppLabelAbertura", "Abertura:", "ppDBTextAbertura", "DATA_ABERTURA_CAMARA"},
-                        {13.5, "ppLabel23", "Data Início Coleta:", "ppDBText19", "DATA_INICIO_COLETA"},
-                        {17.4, "ppLabel24", "Data Final Coleta:", "ppDBText20", "DATA_FIM_COLETA"}};
+    struct Row { double top; const char *labelName; const char *caption; const char *textName; const char *field;
+                 TextElement **label, **text; };
+    const Row rows[] = {{5.8, "ppLabelFechamento", "Fechamento:", "ppDBTextFechamento", "DATA_FECHAMENTO_CAMARA", nullptr, nullptr},
+                        {9.5, "ppLabelAbertura", "Abertura:", "ppDBTextAbertura", "DATA_ABERTURA_CAMARA", nullptr, nullptr},
+                        {13.5, "ppLabel23", "Data Início Coleta:", "ppDBText19", "DATA_INICIO_COLETA", &out.ppLabel23, &out.ppDBText19},
+                        {17.4, "ppLabel24", "Data Final Coleta:", "ppDBText20", "DATA_FIM_COLETA", &out.ppLabel24, &out.ppDBText20}};
     for (const Row &row : rows) {
-        b.add(label(QLatin1String(row.labelName), span(0.5, 26.5, row.top, 8), QString::fromUtf8(row.caption), arial(8, true), Align::Right));
-        b.add(dbText(QLatin1String(row.textName), QRectF(27.3, row.top, 40.5, lineHeight(8)), QLatin1String(row.field), arial(8)))
-            .displayFormat = QStringLiteral("dd/mm/yyyy hh:nn:ss");
+        TextElement &caption = b.add(label(QLatin1String(row.labelName), span(0.5, 26.5, row.top, 8), QString::fromUtf8(row.caption),
+                                           arial(8, true), Align::Right));
+        TextElement &text = b.add(dbText(QLatin1String(row.textName), QRectF(27.3, row.top, 40.5, lineHeight(8)), QLatin1String(row.field), arial(8)));
+        text.displayFormat = QStringLiteral("dd/mm/yyyy hh:nn:ss");
+        if (row.label) *row.label = &caption;
+        if (row.text) *row.text = &text;
     }
-    b.add(label(QStringLiteral("ppLabel11"), span(69.6, 87.0, 17.4, 8), QStringLiteral("Total Horas:"), arial(8, true)));
-    b.add(dbText(QStringLiteral("ppDBText33"), span(87.2, 110.0, 17.4, 8), QStringLiteral("TOTAL_HORAS"), arial(8)));
+    out.ppLabel11 = &b.add(label(QStringLiteral("ppLabel11"), span(69.6, 87.0, 17.4, 8), QStringLiteral("Total Horas:"), arial(8, true)));
+    out.ppDBText33 = &b.add(dbText(QStringLiteral("ppDBText33"), span(87.2, 110.0, 17.4, 8), QStringLiteral("TOTAL_HORAS"), arial(8)));
     b.add(label(QStringLiteral("ppLabelCarcacas"), span(196.3, 245.0, 5.7, 8), QStringLiteral("Número de Carcaças na Câmara:"), arial(8, true)));
     b.add(dbText(QStringLiteral("ppDBTextCarcacas"), span(245.8, 263.3, 5.7, 8), QStringLiteral("TOTAL_CABECAS_CAMARA"), arial(8), Align::Right))
         .blankWhenZero = true;
     b.add(label(QStringLiteral("ppLabelLotes"), span(196.3, 231.0, 10.4, 8), QStringLiteral("Identificação dos Lotes:"), arial(8, true)));
-    lotsSubReport(b);
+    return lotsSubReport(b);
 }
 
-void halfCarcassTable(Report &r)
+void halfCarcassTable(Report &r, RegisterLayout &out)
 {
     Band &detail = r.band(Band::Detail, 3.7);
     detail.stretch = true;
     r.maxDetailsPerPage = 30;
     SubReportElement &sub = detail.add(subReport(QStringLiteral("ppSubReport3"), QRectF(0, 0, 144.7, 3.7)));
     sub.keepTogether = true;
+    out.ppSubReport3 = &sub;
     ReportDef &table = *sub.child;
     table.columns = 2;
     table.columnOffset = 142.7;
@@ -135,8 +144,10 @@ void halfCarcassTable(Report &r)
         if (field == QLatin1String("STATUS")) {
             // The status cell grows with its text; the other cells keep their height.
             RegionElement &status = row.add(region(QStringLiteral("ppRegionStatus"), QRectF(c.from, 0, c.to - c.from, kCell)));
-            status.add(shape(QStringLiteral("ppShape18"), QRectF(0, 0, c.to - c.from, kCell))).stretchWithBand = true;
-            status.add(dbText(QStringLiteral("ppDBText24"), text.translated(-c.from, 0), field, arial(c.points), c.align)).wordWrap = true;
+            out.ppShape18 = &status.add(shape(QStringLiteral("ppShape18"), QRectF(0, 0, c.to - c.from, kCell)));
+            out.ppShape18->stretchWithBand = true;
+            out.ppDBText24 = &status.add(dbText(QStringLiteral("ppDBText24"), text.translated(-c.from, 0), field, arial(c.points), c.align));
+            out.ppDBText24->wordWrap = true;
             continue;
         }
         row.add(shape(QStringLiteral("ppShapeCelula") + field, QRectF(c.from, 0, c.to - c.from, kCell)));
@@ -147,29 +158,53 @@ void halfCarcassTable(Report &r)
     table.band(Band::Summary, 0);
 }
 
-void totalsAndLegend(Report &r)
+// A status totals table: the "Total de Meias Carcaças" box, the header row (Status, Quantidade), one
+// row per status and the sum under them. A chamber's footer and the summary page print one each, with
+// the positions of their own design; element names end with the table's suffix.
+struct TotalsDesign
+{
+    QString suffix;
+    double titleHeight, boxTop, boxLabelTop;
+    double headTop, headHeight, headDivider, quantityWidth, statusLabelTop, quantityLabelTop;
+    double rowHeight, rowDivider, rowTextTop, statusWidth, quantityLeft, quantityRight;
+    double endHeight, sumWidth, sumDivider;
+};
+
+// Builds the table in `totals` and returns its summary band, where what follows the sum goes.
+Band &totalsTable(ReportDef &totals, const TotalsDesign &d, std::unique_ptr<TextElement> sumText)
+{
+    auto named = [&](const char *name) { return QLatin1String(name) + d.suffix; };
+    Band &title = totals.band(Band::Title, d.titleHeight);
+    title.add(shape(named("ppShapeTotal"), QRectF(0, d.boxTop, 159.5, 6.35), kSilver));
+    title.add(label(named("ppLabelTotal"), span(1.9, 100, d.boxLabelTop, 9), QStringLiteral("Total de Meias Carcaças"), arial(9, true)));
+    title.add(shape(named("ppShapeStatus"), QRectF(0, d.headTop, d.headDivider, d.headHeight)));
+    title.add(label(named("ppLabelStatus"), span(1.9, 130, d.statusLabelTop, 8), QStringLiteral("Status"), arial(8)));
+    title.add(shape(named("ppShapeQuantidade"), QRectF(d.headDivider, d.headTop, d.quantityWidth, d.headHeight)));
+    title.add(label(named("ppLabelQuantidade"), span(139.0, 154.5, d.quantityLabelTop, 7), QStringLiteral("Quantidade"), arial(7),
+                    Align::Right));
+    Band &rows = totals.band(Band::Detail, d.rowHeight);
+    for (double x : {0.0, d.rowDivider, 159.2}) vertical(rows, named("ppLineTotal") + QString::number(x), x, d.rowHeight);
+    rows.add(dbText(named("ppDBTextStatus"), QRectF(1.9, d.rowTextTop, d.statusWidth, lineHeight(7)), QStringLiteral("STATUS"), arial(7)));
+    rows.add(dbText(named("ppDBTextQuantidade"), span(d.quantityLeft, d.quantityRight, d.rowTextTop, 7), QStringLiteral("QUANTIDADE"),
+                    arial(7), Align::Right));
+    Band &end = totals.band(Band::Summary, d.endHeight);
+    end.stretch = true;
+    end.add(shape(named("ppShapeSoma"), QRectF(0, 0, d.sumWidth, 4.5), Qt::transparent));
+    vertical(end, named("ppLineSoma"), d.sumDivider, 4.5);
+    sumText->rect = span(d.quantityLeft, d.quantityRight, 0.9, 7);
+    end.add(std::move(sumText));
+    return end;
+}
+
+SubReportElement &totalsAndLegend(Report &r, RegisterLayout &out)
 {
     Band &footer = r.band(Band::GroupFooter, 4.0);
     footer.stretch = true;
     SubReportElement &sub = footer.add(subReport(QStringLiteral("ppSubReport1"), QRectF(0, 0, 188.1, 4.0)));
     sub.keepTogether = true;
-    ReportDef &totals = *sub.child;
-    Band &title = totals.band(Band::Title, 18.3);
-    title.add(shape(QStringLiteral("ppShapeTotal"), QRectF(0, 6.9, 159.5, 6.35), kSilver));
-    title.add(label(QStringLiteral("ppLabelTotal"), span(1.9, 100, 7.9, 9), QStringLiteral("Total de Meias Carcaças"), arial(9, true)));
-    title.add(shape(QStringLiteral("ppShapeStatus"), QRectF(0, 13.3, 138.4, 4.9)));
-    title.add(label(QStringLiteral("ppLabelStatus"), span(1.9, 130, 14.0, 8), QStringLiteral("Status"), arial(8)));
-    title.add(shape(QStringLiteral("ppShapeQuantidade"), QRectF(138.4, 13.3, 21.2, 4.9)));
-    title.add(label(QStringLiteral("ppLabelQuantidade"), span(139.0, 154.5, 14.3, 7), QStringLiteral("Quantidade"), arial(7), Align::Right));
-    Band &rows = totals.band(Band::Detail, 3.4);
-    for (double x : {0.0, 138.4, 159.2}) vertical(rows, QStringLiteral("ppLineTotal%1").arg(x), x, 3.4);
-    rows.add(dbText(QStringLiteral("ppDBTextStatus"), QRectF(1.9, 0.35, 136.5, lineHeight(7)), QStringLiteral("STATUS"), arial(7)));
-    rows.add(dbText(QStringLiteral("ppDBTextQuantidade"), span(141.8, 154.0, 0.35, 7), QStringLiteral("QUANTIDADE"), arial(7), Align::Right));
-    Band &summary = totals.band(Band::Summary, 18.0);
-    summary.stretch = true;
-    summary.add(shape(QStringLiteral("ppShapeSoma"), QRectF(0, 0, 159.5, 4.5), Qt::transparent));
-    vertical(summary, QStringLiteral("ppLineSoma"), 138.4, 4.5);
-    summary.add(sum(QStringLiteral("ppDBCalcSoma"), span(141.8, 154.0, 0.9, 7), QStringLiteral("QUANTIDADE"), arial(7)));
+    out.ppSubReport1 = &sub;
+    const TotalsDesign chamber{{}, 18.3, 6.9, 7.9, 13.3, 4.9, 138.4, 21.2, 14.0, 14.3, 3.4, 138.4, 0.35, 136.5, 141.8, 154.0, 18.0, 159.5, 138.4};
+    Band &summary = totalsTable(*sub.child, chamber, sum(QStringLiteral("ppDBCalcSoma"), {}, QStringLiteral("QUANTIDADE"), arial(7)));
 
     SubReportElement &legendSub = summary.add(subReport(QStringLiteral("ppSubReport4"), QRectF(0, 9.3, 104.0, 5.0)));
     legendSub.keepTogether = true;
@@ -183,35 +218,27 @@ void totalsAndLegend(Report &r)
     lt.add(dbText(QStringLiteral("ppDBTextDescricaoPh"), span(74.6, 102.1, 9.0, 8), QStringLiteral("DESCRICAO_PH"), arial(8), Align::Right));
     Band &lr = legend.band(Band::Detail, 3.7);
     lr.add(shape(QStringLiteral("ppShapeLinhaLegenda"), QRectF(0, 0, 104.0, 3.7), Qt::transparent));
-    lr.add(dbText(QStringLiteral("ppDBText13"), QRectF(1.3, 0.5, 69.6, lineHeight(7)), QStringLiteral("DESCRICAO"), arial(7)));
+    out.ppDBText13 = &lr.add(dbText(QStringLiteral("ppDBText13"), QRectF(1.3, 0.5, 69.6, lineHeight(7)), QStringLiteral("DESCRICAO"), arial(7)));
     vertical(lr, QStringLiteral("ppLineLegenda"), 72.2, 3.7);
     lr.add(dbText(QStringLiteral("ppDBTextPh"), span(74.6, 102.1, 0.5, 7), QStringLiteral("PH"), arial(7), Align::Right));
+    return legendSub;
 }
 
-void grandTotal(Band &summary)
+SubReportElement &grandTotal(Band &summary, RegisterLayout &out)
 {
     SubReportElement &sub = summary.add(subReport(QStringLiteral("ppSubReport6"), QRectF(0, 0, 284.3, 5.0)));
     ReportDef &total = *sub.child;
-    Band &title = total.band(Band::Title, 19.3);
-    title.add(shape(QStringLiteral("ppShapeTotalGeral"), QRectF(0.3, 0.3, 284.0, 4.8), kSilver, kSilver));
-    title.add(label(QStringLiteral("ppLabelTotalGeral"), span(109.8, 125.9, 0.7, 9), QStringLiteral("Total Geral"), arial(9, true), Align::Center));
-    title.add(shape(QStringLiteral("ppShapeTotalMeias"), QRectF(0, 7.9, 159.5, 6.35), kSilver));
-    title.add(label(QStringLiteral("ppLabelTotalMeias"), span(1.9, 100, 8.9, 9), QStringLiteral("Total de Meias Carcaças"), arial(9, true)));
-    title.add(shape(QStringLiteral("ppShapeStatusGeral"), QRectF(0, 14.3, 137.9, 5.0)));
-    title.add(label(QStringLiteral("ppLabelStatusGeral"), span(1.9, 130, 15.0, 8), QStringLiteral("Status"), arial(8)));
-    title.add(shape(QStringLiteral("ppShapeQuantidadeGeral"), QRectF(137.9, 14.3, 21.6, 5.0)));
-    title.add(label(QStringLiteral("ppLabelQuantidadeGeral"), span(139.0, 154.5, 15.3, 7), QStringLiteral("Quantidade"), arial(7), Align::Right));
-    Band &rows = total.band(Band::Detail, 4.0);
-    for (double x : {0.0, 137.6, 159.2}) vertical(rows, QStringLiteral("ppLineGeral%1").arg(x), x, 4.0);
-    rows.add(dbText(QStringLiteral("ppDBTextStatusGeral"), QRectF(1.9, 0.6, 134.5, lineHeight(7)), QStringLiteral("STATUS"), arial(7)));
-    rows.add(dbText(QStringLiteral("ppDBTextQuantidadeGeral"), span(142.3, 154.5, 0.6, 7), QStringLiteral("QUANTIDADE"), arial(7), Align::Right));
-    Band &end = total.band(Band::Summary, 12.2);
-    end.stretch = true;
-    end.add(shape(QStringLiteral("ppShapeSomaGeral"), QRectF(0, 0, 159.3, 4.5), Qt::transparent));
-    vertical(end, QStringLiteral("ppLineSomaGeral"), 137.7, 4.5);
-    end.add(dbText(QStringLiteral("ppDBTextQtdeTotal"), span(142.3, 154.5, 0.9, 7), QStringLiteral("QTDE_TOTAL"), arial(7), Align::Right));
+    const TotalsDesign grand{QStringLiteral("Geral"), 19.3, 7.9, 8.9, 14.3, 5.0, 137.9, 21.6, 15.0, 15.3, 4.0, 137.6, 0.6, 134.5, 142.3, 154.5,
+                             12.2, 159.3, 137.7};
+    Band &end = totalsTable(total, grand, dbText(QStringLiteral("ppDBTextQtdeTotal"), {}, QStringLiteral("QTDE_TOTAL"), arial(7), Align::Right));
+    // The bar over the table that names the page's figures.
+    Band &title = *total.title;
+    title.elements.insert(title.elements.begin(), label(QStringLiteral("ppLabelBarraTotalGeral"), span(109.8, 125.9, 0.7, 9),
+                                                        QStringLiteral("Total Geral"), arial(9, true), Align::Center));
+    title.elements.insert(title.elements.begin(), shape(QStringLiteral("ppShapeBarraTotalGeral"), QRectF(0.3, 0.3, 284.0, 4.8), kSilver, kSilver));
 
     SubReportElement &legendSub = end.add(subReport(QStringLiteral("ppSubReport7"), QRectF(0, 7.1, 110.4, 5.0)));
+    out.ppSubReport7 = &legendSub;
     ReportDef &legend = *legendSub.child;
     Band &lt = legend.band(Band::Title, 9.3);
     lt.add(shape(QStringLiteral("ppShapeLegendaGeral"), QRectF(0.2, 0, 110.2, 4.4), kSilver));
@@ -225,13 +252,15 @@ void grandTotal(Band &summary)
     vertical(lr, QStringLiteral("ppLineLegendaGeral"), 72.2, 4.2);
     lr.add(dbText(QStringLiteral("ppDBTextPhGeral"), span(74.6, 108.3, 0.7, 7), QStringLiteral("ph"), arial(7), Align::Right));
     vertical(lr, QStringLiteral("ppLineLegendaGeralFim"), 110.2, 4.2);
+    return sub;
 }
 
-void reasons(Band &summary)
+SubReportElement &reasons(Band &summary, const SubReportElement &grandTotal, RegisterLayout &out)
 {
     SubReportElement &sub = summary.add(subReport(QStringLiteral("ppSubReport5"), QRectF(0, 6.1, 166.4, 5.0)));
     sub.keepTogether = true;
-    sub.printBelow = QStringLiteral("ppSubReport6");
+    sub.printBelow = &grandTotal;
+    out.ppSubReport5 = &sub;
     ReportDef &table = *sub.child;
     Band &title = table.band(Band::Title, 14.6);
     title.add(label(QStringLiteral("ppLabelMotivos"), span(0.5, 100, 1.9, 9), QStringLiteral("Motivo Desclassificações"), arial(9, true)));
@@ -253,26 +282,28 @@ void reasons(Band &summary)
     end.add(shape(QStringLiteral("ppShapeTotalMotivos"), QRectF(0.3, 0, 166.1, 4.8)));
     end.add(label(QStringLiteral("ppLabelTotalMotivos"), span(5.8, 40, 1.0, 8), QStringLiteral("Total"), arial(8, true)));
     end.add(sum(QStringLiteral("ppDBCalcMotivos"), span(145.8, 163.0, 1.0, 8), QStringLiteral("QTDE"), arial(8)));
+    return sub;
 }
 
-void pageFooter(Report &r)
+void pageFooter(Report &r, RegisterLayout &out)
 {
     Band &b = r.band(Band::PageFooter, 22.5);
     RegionElement &signatures = b.add(region(QStringLiteral("ppRegion1"), QRectF(0, 4.5, 284.3, 13.8)));
+    out.ppRegion1 = &signatures;
     for (double x : {3.4, 112.7, 224.6}) signatures.add(line(QStringLiteral("ppLineAssinatura%1").arg(x), QPointF(x, 8.5), QPointF(x + 58.7, 8.5)));
     signatures.add(label(QStringLiteral("ppLabelInspetor"), span(13.5, 52.1, 9.0, 8), QStringLiteral("Inspetor de Qualidade"), arial(8, true),
                          Align::Center));
-    signatures.add(label(QStringLiteral("ppTxtAssinatura"), span(113.0, 171.6, 9.0, 8), QStringLiteral("Supervisor de Qualidade"),
-                         arial(8, true), Align::Center));
+    out.ppTxtAssinatura = &signatures.add(label(QStringLiteral("ppTxtAssinatura"), span(113.0, 171.6, 9.0, 8),
+                                                QStringLiteral("Supervisor de Qualidade"), arial(8, true), Align::Center));
     signatures.add(label(QStringLiteral("ppLabelGarantia"), span(234.7, 273.3, 9.0, 8), QStringLiteral("Garantia de Qualidade"), arial(8, true),
                          Align::Center));
     b.add(line(QStringLiteral("ppLineRodape"), QPointF(0, 19.1), QPointF(284.3, 19.1)));
     b.add(label(QStringLiteral("ppLabelTalvorin"), span(0.8, 60, 19.3, 8), QStringLiteral("TALVORIN Software"), arial(8)));
     b.add(label(QStringLiteral("ppLabelUsuario"), span(104.5, 116.5, 19.3, 8), QStringLiteral("Usuario:"), arial(8)));
     b.add(dbText(QStringLiteral("ppDBTextUsuario"), QRectF(116.7, 19.3, 51.1, lineHeight(8)), QStringLiteral("USUARIO"), arial(8)));
-    b.add(label(QStringLiteral("ppLabel7"), span(222.0, 234.2, 19.3, 8), QStringLiteral("Emissão:"), arial(8)));
-    b.add(systemVariable(QStringLiteral("ppSystemVariable1"), span(234.4, 255.0, 19.3, 8), TextElement::SysVar::PrintDate,
-                         QStringLiteral("dd/mm/yyyy"), arial(8)));
+    out.ppLabel7 = &b.add(label(QStringLiteral("ppLabel7"), span(222.0, 234.2, 19.3, 8), QStringLiteral("Emissão:"), arial(8)));
+    out.ppSystemVariable1 = &b.add(systemVariable(QStringLiteral("ppSystemVariable1"), span(234.4, 255.0, 19.3, 8),
+                                                  TextElement::SysVar::PrintDate, QStringLiteral("dd/mm/yyyy"), arial(8)));
     // The page caption ends at the right margin, however many pages the report has.
     b.add(systemVariable(QStringLiteral("ppSystemVariable2"), span(260.0, 284.3, 19.3, 8), TextElement::SysVar::PageNofM,
                          QStringLiteral("Página %1 de %2"), arial(8), Align::Right))
@@ -281,29 +312,28 @@ void pageFooter(Report &r)
 
 } // namespace
 
-std::unique_ptr<Report> buildLayout(const Pipelines &p)
+RegisterLayout buildLayout(const Pipelines &p)
 {
-    auto r = std::make_unique<Report>();
-    r->pipeline = p.ppBDEPipeline1;
-    r->info.title = QStringLiteral("Registro de pH em Meias Carcaças");
-    pageHeader(*r);
-    chamberHeader(*r);
-    halfCarcassTable(*r);
-    totalsAndLegend(*r);
-    Band &summary = r->band(Band::Summary, 20.0);
+    RegisterLayout out{};
+    out.ppRelatorio = std::make_unique<Report>();
+    Report &r = *out.ppRelatorio;
+    r.pipeline = p.ppBDEPipeline1;
+    r.info.title = QStringLiteral("Registro de pH em Meias Carcaças");
+    pageHeader(r, out);
+    chamberHeader(r, out).child->pipeline = p.ppBDEPipeline5;
+    halfCarcassTable(r, out);
+    out.ppSubReport3->child->pipeline = p.ppBDEPipeline2;
+    totalsAndLegend(r, out).child->pipeline = p.ppBDEPipeline4;
+    out.ppSubReport1->child->pipeline = p.ppBDEPipeline3;
+    Band &summary = r.band(Band::Summary, 20.0);
     summary.newPage = true;
     summary.stretch = true;
-    grandTotal(summary);
-    reasons(summary);
-    pageFooter(*r);
-    r->element<SubReportElement>(QStringLiteral("ppSubReport2")).child->pipeline = p.ppBDEPipeline5;
-    r->element<SubReportElement>(QStringLiteral("ppSubReport3")).child->pipeline = p.ppBDEPipeline2;
-    r->element<SubReportElement>(QStringLiteral("ppSubReport1")).child->pipeline = p.ppBDEPipeline3;
-    r->element<SubReportElement>(QStringLiteral("ppSubReport4")).child->pipeline = p.ppBDEPipeline4;
-    r->element<SubReportElement>(QStringLiteral("ppSubReport6")).child->pipeline = p.ppBDEPipeline7;
-    r->element<SubReportElement>(QStringLiteral("ppSubReport7")).child->pipeline = p.ppBDEPipeline8;
-    r->element<SubReportElement>(QStringLiteral("ppSubReport5")).child->pipeline = p.ppBDEPipeline6;
-    return r;
+    SubReportElement &total = grandTotal(summary, out);
+    total.child->pipeline = p.ppBDEPipeline7;
+    out.ppSubReport7->child->pipeline = p.ppBDEPipeline8;
+    reasons(summary, total, out).child->pipeline = p.ppBDEPipeline6;
+    pageFooter(r, out);
+    return out;
 }
 
 } // namespace ph_register

@@ -4,9 +4,9 @@
 // (a new page each) with its header (times, carcass count, lots in rows of seven), the half-carcass
 // table in two newspaper columns, and the footer with the status totals and the pH legend; the
 // summary page with the grand total, the general legend and the disqualification reasons; the page
-// footer with the signature lines, the database user, the print date and the page caption. Every
-// element the print-time logic reaches carries its name. Positions are in millimetres from the top
-// left of their band.
+// footer with the signature lines, the database user, the print date and the page caption. The
+// elements the print-time logic reaches come back as members of the layout, named as the layout
+// names them. Positions are in millimetres from the top left of their band.
 #pragma once
 
 #include "report/Model.h"
@@ -26,6 +26,29 @@ struct Pipelines
     report::DataSource *ppBDEPipeline8; // the general legend
 };
 
-std::unique_ptr<report::Report> buildLayout(const Pipelines &pipelines);
+// The report and the elements its print-time logic reads and changes; the report owns them all.
+struct RegisterLayout
+{
+    std::unique_ptr<report::Report> ppRelatorio;
+    // Page header: the company logo and the texts of the run's list filters.
+    report::ImageElement *ppImage1;
+    report::TextElement *ppLblProcedencia, *ppLblLote, *ppLblCamara;
+    // Chamber header: the collection dates and the total hours, printed on request.
+    report::TextElement *ppLabel23, *ppDBText19, *ppLabel24, *ppDBText20, *ppLabel11, *ppDBText33;
+    // The half-carcass table and its status cell.
+    report::SubReportElement *ppSubReport3;
+    report::ShapeElement *ppShape18;
+    report::TextElement *ppDBText24;
+    // The chamber's status totals with its pH legend, and the legend's description.
+    report::SubReportElement *ppSubReport1;
+    report::TextElement *ppDBText13;
+    // Summary: the general legend and the disqualification reasons.
+    report::SubReportElement *ppSubReport7, *ppSubReport5;
+    // Page footer: the signatures, the middle one's caption, the emission date and its label.
+    report::RegionElement *ppRegion1;
+    report::TextElement *ppTxtAssinatura, *ppSystemVariable1, *ppLabel7;
+};
+
+RegisterLayout buildLayout(const Pipelines &pipelines);
 
 } // namespace ph_register

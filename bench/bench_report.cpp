@@ -3,7 +3,7 @@
 // rows, page footer with signature lines and "Página N de M"), generated, then written to PDF.
 // Prints items per second, pages per second and peak memory, each on its own line.
 #include "report/Generator.h"
-#include "report/Renderer.h"
+#include "report/PdfWriter.h"
 #include "report/TableSource.h"
 
 #include <QElapsedTimer>

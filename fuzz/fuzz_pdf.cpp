@@ -3,7 +3,7 @@
 // characters of the report's own set, Latin-1, which the PDF fonts carry; others are drawn too but
 // only need not break the file.
 #include "FuzzCheck.h"
-#include "report/Renderer.h"
+#include "report/PdfWriter.h"
 
 #include <QGuiApplication>
 #include <QProcess>

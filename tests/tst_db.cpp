@@ -296,20 +296,18 @@ private slots:
         QCOMPARE(detail->recordCount(), 0);
     }
 
-    void localEditsThroughTheModel()
+    void theModelShowsLocalEdits()
     {
         DataSet ds;
         ds.setData({{"SEL", FieldType::Double, 0}, {"SIGLA", FieldType::String, 10}}, {{0.0, "UE"}, {0.0, "CHI"}});
         DataSetModel model;
         model.setDataSet(&ds);
-        model.setEditableColumns({0});
         QCOMPARE(model.rowCount(), 2);
         QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QString("SIGLA"));
-        QVERIFY(model.setData(model.index(1, 0), 1));
-        QVERIFY(!model.setData(model.index(1, 1), "X"));
-        QCOMPARE(model.data(model.index(1, 0)).toString(), QString("1"));
+        QVERIFY(!model.setData(model.index(1, 0), 1));
         ds.setRecNo(1);
-        QCOMPARE(ds.value("SEL").toDouble(), 1.0);
+        ds.setValue("SEL", 1);
+        QCOMPARE(model.data(model.index(1, 0)).toString(), QString("1"));
         ds.setValue("SEL", 0);
         QCOMPARE(model.data(model.index(1, 0)).toString(), QString("0"));
         ds.appendRow({1, "RUS"});

@@ -104,11 +104,16 @@ private slots:
         auto c = host->connection();
         db::Query ins(*c);
         ins.setSql("INSERT INTO NIVRA.CLAUSULA_IN ( CHAVE , CARACTER ) VALUES ( 6 , :V )");
-        ins.bindText("V", QString(100, u'ç'));
-        QCOMPARE(ins.execute(), 1);
-        ins.bindText("V", QString(101, u'x'));
-        const QString message = errorOf([&] { ins.execute(); });
-        QVERIFY2(message.startsWith("ORA-12899") && message.contains("CARACTER"), qPrintable(message));
+        // VARCHAR2(100) holds 100 bytes of UTF-8, as on the plant's database.
+        for (const QString &fits : {QString(100, u'x'), QString(50, u'ç')}) {
+            ins.bindText("V", fits);
+            QCOMPARE(ins.execute(), 1);
+        }
+        for (const QString &tooLong : {QString(101, u'x'), QString(51, u'ç')}) {
+            ins.bindText("V", tooLong);
+            const QString message = errorOf([&] { ins.execute(); });
+            QVERIFY2(message.startsWith("ORA-12899") && message.contains("CARACTER"), qPrintable(message));
+        }
     }
 
     void emptyBoundTextIsNull()

@@ -4,11 +4,12 @@
 // read from the generated documents as a reader reads the pages, and from real PDFs.
 #include "HostFixture.h"
 #include "WidgetChecks.h"
+#include "db/Query.h"
 #include "forms/DateEdit.h"
 #include "forms/Messages.h"
 #include "forms/TCF_Preview7.h"
 #include "lookup/TF_PesquisaGlobal7Report.h"
-#include "report/Renderer.h"
+#include "report/PdfWriter.h"
 #include "reports/ph_register/AnomalyCodes.h"
 #include "reports/ph_register/RegisterReport.h"
 #include "reports/ph_register/TF_RMapaRegistroPHV6.h"
@@ -553,6 +554,32 @@ private slots:
         QCOMPARE(splitDelimited(text), items);
     }
 
+    // The staging column holds 100 bytes: an item longer than that in UTF-8 is left out, whatever
+    // its count of characters.
+    void stagedAnomalyCodesFitTheColumnInBytes_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<bool>("staged");
+        QTest::newRow("100 ASCII characters") << QString(100, u'7') << true;
+        QTest::newRow("101 ASCII characters") << QString(101, u'7') << false;
+        QTest::newRow("50 two-byte letters") << QString(50, QChar(0xe7)) << true;
+        QTest::newRow("51 two-byte letters") << QString(51, QChar(0xe7)) << false;
+        QTest::newRow("34 three-byte signs") << QString(34, QChar(0x20ac)) << false;
+    }
+    void stagedAnomalyCodesFitTheColumnInBytes()
+    {
+        QFETCH(QString, item);
+        QFETCH(bool, staged);
+        const QStringList expected = staged ? QStringList{"12", item, "15"} : QStringList{"12", "15"};
+        QCOMPARE(stagedAnomalyCodes("12, \"" + item + "\", 15"), expected);
+        // What is staged, the staging table takes.
+        auto c = host->connection(1);
+        db::Query insert(*c);
+        insert.setSql("INSERT INTO NIVRA.CLAUSULA_IN (CHAVE, CARACTER) VALUES (6, :ITEM)");
+        insert.bindText("ITEM", item);
+        QCOMPARE(errorOf([&] { insert.execute(); }).startsWith("ORA-12899"), !staged);
+    }
+
     void aChamberOpenedTwiceListsTheLotsOfBoth()
     {
         const report::Document doc = generate(day(2));
@@ -644,7 +671,7 @@ private slots:
         QCOMPARE(previewPages, printed);
         QVERIFY(!QFile::exists(pdf)); // nothing printed
         QVERIFY(shown.isEmpty());
-        QCOMPARE(w.listaLoteFiltro, QString("<Todas>"));
+        QCOMPARE(w.run()->filters().listaLoteFiltro, QString("<Todas>"));
     }
 
     void nothingFoundSaysSo()

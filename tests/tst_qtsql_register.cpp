@@ -10,7 +10,7 @@
 #include "forms/Messages.h"
 #include "forms/TCF_Preview7.h"
 #include "hostdb/SqliteDriver.h"
-#include "report/Renderer.h"
+#include "report/PdfWriter.h"
 #include "report/Viewer.h"
 #include "reports/ph_register/TF_RMapaRegistroPHV6.h"
 

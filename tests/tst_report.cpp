@@ -1,7 +1,7 @@
 // The report engine on small reports of its own over in-memory sources, checked on the generated
 // documents and on a real PDF.
 #include "report/Generator.h"
-#include "report/Renderer.h"
+#include "report/PdfWriter.h"
 #include "report/TableSource.h"
 
 #include <QProcess>
@@ -396,6 +396,31 @@ private slots:
         QVERIFY2(page1.contains("Câmara Fria 01") && !page1.contains("Câmara Fria 02"), qPrintable(page1));
         QVERIFY2(page2.contains("Câmara Fria 02") && page2.contains("Página 2 de 2"), qPrintable(page2));
         QVERIFY(page1.contains("Cabeçalho do relatório"));
+    }
+
+    // The Windows Latin-1 set prints as it is, the 27 characters beyond Latin-1 included; any other
+    // character prints as '?'.
+    void aPdfPrintsTheWindowsLatin1Set_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("printed");
+        QTest::newRow("Latin-1") << QString("Maturação ½ °C ß Ü") << QString("Maturação ½ °C ß Ü");
+        QTest::newRow("beyond Latin-1") << QString("€ ‚ƒ „… †‡ ˆ‰ Š‹ Œ Ž ‘’ “” • – — ˜ ™ š› œ ž Ÿ")
+                                        << QString("€ ‚ƒ „… †‡ ˆ‰ Š‹ Œ Ž ‘’ “” • – — ˜ ™ š› œ ž Ÿ");
+        QTest::newRow("outside the set") << QString("a\u0081b 汉 ≠") << QString("a?b ? ?");
+    }
+    void aPdfPrintsTheWindowsLatin1Set()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, printed);
+        auto ds = table({"T"}, {{text}});
+        Report r;
+        r.pipeline = ds.get();
+        r.band(Band::Detail, 6).add(dbText("t", {0, 0, 280, 5}, "T"));
+        QTemporaryDir dir;
+        const QString file = dir.filePath("latin1.pdf");
+        writePdf(Generator(r).generate(), file);
+        QCOMPARE(pdfText(file, 1).trimmed(), printed);
     }
 };
 

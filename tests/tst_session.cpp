@@ -267,7 +267,7 @@ private slots:
         const InstallationSettings settings = InstallationSettings::load();
         qunsetenv("PHREGISTER_ROLE_PASSWORD");
         QCOMPARE(settings.rolePassword, password);
-        TGlobal_Library m(std::make_shared<hostdb::SqliteDriver>(), settings.role());
+        TGlobal_Library m(std::make_shared<hostdb::SqliteDriver>(), settings.role(), settings.diagnosticFolder);
         m.DBXConnection.setDatabase(host->file());
         m.DBXConnection.setUserName(host->credentials().user);
         m.DBXConnection.setPassword(host->credentials().password);
@@ -310,7 +310,7 @@ private slots:
         qputenv("PHREGISTER_ROLE_PASSWORD", "");
         const InstallationSettings settings = InstallationSettings::load();
         qunsetenv("PHREGISTER_ROLE_PASSWORD");
-        TGlobal_Library m(std::make_shared<hostdb::SqliteDriver>(), settings.role());
+        TGlobal_Library m(std::make_shared<hostdb::SqliteDriver>(), settings.role(), settings.diagnosticFolder);
         m.DBXConnection.setDatabase(host->file());
         m.DBXConnection.setUserName(host->credentials().user);
         m.DBXConnection.setPassword(host->credentials().password);

@@ -115,12 +115,6 @@ void DataSet::first()
     moveTo(m_view.isEmpty() ? -1 : 0);
 }
 
-void DataSet::last()
-{
-    moveTo(m_view.size() - 1);
-    m_eof = m_view.isEmpty();
-}
-
 void DataSet::next()
 {
     if (m_view.isEmpty()) { m_eof = true; return; }

@@ -42,7 +42,6 @@ public:
     int snapshotRowCount() const { return m_rows.size(); }
     bool isEmpty() const { return m_view.isEmpty(); }
     void first();
-    void last();
     void next();
     void prior();
     bool eof() const { return m_eof; }
@@ -65,12 +64,10 @@ public:
 
     // Order of the visible rows: field names separated by ';', ascending. Empty: snapshot order.
     void setIndexFieldNames(const QString &names);
-    QString indexFieldNames() const { return m_indexNames.join(u';'); }
 
     // Shows only the rows whose detail fields equal the master fields of the master's current row.
     void setMasterLink(DataSet *master, const QString &masterFields, const QString &detailFields);
     void clearMasterLink();
-    DataSet *master() const { return m_master; }
 
 signals:
     void cursorMoved();

@@ -41,25 +41,11 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
     return {};
 }
 
-bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int role)
-{
-    if (!m_dataSet || !index.isValid() || role != Qt::EditRole || !m_editable.contains(index.column())) return false;
-    m_dataSet->setValueAt(index.row(), index.column(), value);
-    return true;
-}
-
 QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (!m_dataSet || role != Qt::DisplayRole || orientation != Qt::Horizontal) return {};
     if (section < 0 || section >= m_dataSet->fieldCount()) return {};
     return m_dataSet->fields()[section].name;
-}
-
-Qt::ItemFlags DataSetModel::flags(const QModelIndex &index) const
-{
-    Qt::ItemFlags f = QAbstractTableModel::flags(index);
-    if (m_editable.contains(index.column())) f |= Qt::ItemIsEditable;
-    return f;
 }
 
 } // namespace db

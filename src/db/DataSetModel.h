@@ -1,4 +1,4 @@
-// A Qt item model over a DataSet's visible rows, for grids. Edits go to the data set's local rows.
+// A read-only Qt item model over a DataSet's visible rows, for grids.
 #pragma once
 
 #include <QAbstractTableModel>
@@ -19,16 +19,10 @@ public:
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    Qt::ItemFlags flags(const QModelIndex &index) const override;
-
-    // Columns that accept edits (none by default).
-    void setEditableColumns(const QList<int> &columns) { m_editable = columns; }
 
 private:
     QPointer<DataSet> m_dataSet;
-    QList<int> m_editable;
     QList<QMetaObject::Connection> m_links;
 };
 

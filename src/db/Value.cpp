@@ -1,6 +1,8 @@
 // Value typing, comparison and plain-text conversion for the data layer.
 #include "Value.h"
 
+#include "text/NumberText.h"
+
 #include <QLocale>
 #include <cmath>
 
@@ -52,33 +54,15 @@ QVariant typedValue(FieldType type, const QVariant &raw)
     return raw;
 }
 
-bool isNumeric(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::SChar:
-    case QMetaType::Char:
-    case QMetaType::UChar:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Float:
-    case QMetaType::Double: return true;
-    default: return false;
-    }
-}
-
-static bool isIntegral(const QVariant &v) { return isNumeric(v) && v.typeId() != QMetaType::Double && v.typeId() != QMetaType::Float; }
+namespace {
+bool isIntegral(const QVariant &v) { return text::isNumber(v) && !text::isFloating(v); }
+} // namespace
 
 BoundValue BoundValue::fromVariant(const QVariant &v)
 {
     if (!v.isValid() || v.isNull()) return null();
     if (isIntegral(v) || v.typeId() == QMetaType::Bool) return integer(v.toLongLong());
-    if (isNumeric(v)) return floating(v.toDouble());
+    if (text::isNumber(v)) return floating(v.toDouble());
     if (v.typeId() == QMetaType::QDate) return dateTime(v.toDate().startOfDay());
     if (v.typeId() == QMetaType::QDateTime) return dateTime(v.toDateTime());
     return text(v.toString());
@@ -88,7 +72,7 @@ int compareValues(const QVariant &a, const QVariant &b)
 {
     const bool an = !a.isValid() || a.isNull(), bn = !b.isValid() || b.isNull();
     if (an || bn) return an == bn ? 0 : (an ? -1 : 1);
-    if (isNumeric(a) && isNumeric(b)) {
+    if (text::isNumber(a) && text::isNumber(b)) {
         if (isIntegral(a) && isIntegral(b)) {
             const qint64 x = a.toLongLong(), y = b.toLongLong();
             return x < y ? -1 : (x > y ? 1 : 0);
@@ -100,12 +84,12 @@ int compareValues(const QVariant &a, const QVariant &b)
         const QDateTime x = a.toDateTime(), y = b.toDateTime();
         return x < y ? -1 : (x > y ? 1 : 0);
     }
-    if (isNumeric(a) != isNumeric(b)) {
+    if (text::isNumber(a) != text::isNumber(b)) {
         bool ok = false;
-        const QVariant &text = isNumeric(a) ? b : a;
-        const double t = text.toString().toDouble(&ok);
+        const QVariant &other = text::isNumber(a) ? b : a;
+        const double t = other.toString().toDouble(&ok);
         if (ok) {
-            const double x = isNumeric(a) ? a.toDouble() : t, y = isNumeric(a) ? t : b.toDouble();
+            const double x = text::isNumber(a) ? a.toDouble() : t, y = text::isNumber(a) ? t : b.toDouble();
             return x < y ? -1 : (x > y ? 1 : 0);
         }
     }
@@ -128,11 +112,7 @@ void setShortDateFormat(const QString &format) { shortDate() = format; }
 QString displayText(const QVariant &v)
 {
     if (!v.isValid() || v.isNull()) return QString();
-    if (isIntegral(v)) return QString::number(v.toLongLong());
-    if (isNumeric(v)) {
-        QString s = QString::number(v.toDouble(), 'g', 15);
-        return s.replace(u'.', QLocale().decimalPoint());
-    }
+    if (text::isNumber(v)) return text::plainNumber(v, QLocale().decimalPoint());
     if (v.typeId() == QMetaType::QDateTime) {
         const QDateTime dt = v.toDateTime();
         return dt.time() == QTime(0, 0) ? dt.toString(shortDate()) : dt.toString(shortDate() + QStringLiteral(" hh:mm:ss"));

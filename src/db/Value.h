@@ -56,6 +56,4 @@ void setShortDateFormat(const QString &format);
 // dates in the short date format (with the time when they have one), null as the empty text.
 QString displayText(const QVariant &v);
 
-bool isNumeric(const QVariant &v);
-
 } // namespace db

@@ -23,7 +23,7 @@ Messages::Handler Messages::setHandler(Handler handler)
 
 void Messages::error(QWidget *parent, const std::exception &e)
 {
-    if (const auto *user = dynamic_cast<const UserMessage *>(&e)) show(parent, user->message());
+    if (const auto *user = dynamic_cast<const db::UserMessage *>(&e)) show(parent, {user->kind(), user->text()});
     else error(parent, QString::fromUtf8(e.what()));
 }
 

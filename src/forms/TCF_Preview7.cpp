@@ -5,6 +5,7 @@
 #include "Messages.h"
 #include "ToolBarLook.h"
 #include "report/Generator.h"
+#include "report/PdfWriter.h"
 #include "report/Renderer.h"
 #include "report/Viewer.h"
 

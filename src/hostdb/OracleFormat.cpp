@@ -165,9 +165,6 @@ QString oracleNumberFormat(double value, const QString &modelIn, const NlsSettin
         out += decimalChar + frac;
     }
     if (!negative) out.prepend(u' ');
-    else if (!out.startsWith(u'-')) {
-        // the sign went in front of the first printed character; pad to the full width
-    }
     if (out.size() < width) out = QString(width - out.size(), u' ') + out;
     if (fm) out = out.trimmed();
     return out;

@@ -135,7 +135,8 @@ QString createTableSql(const TableDef &table, bool temporary)
         if (c.name == table.primaryKey) def += QStringLiteral(" PRIMARY KEY");
         const auto m = varchar.match(c.type);
         if (m.hasMatch()) {
-            def += QStringLiteral(" CONSTRAINT \"LEN:%1.%2:%3\" CHECK (length(%2) <= %3)")
+            // VARCHAR2(n) holds n bytes of the database's character set, UTF-8.
+            def += QStringLiteral(" CONSTRAINT \"LEN:%1.%2:%3\" CHECK (length(CAST(%2 AS BLOB)) <= %3)")
                        .arg(table.qualified(), c.name, m.captured(1));
         }
         cols << def;

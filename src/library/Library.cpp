@@ -64,7 +64,7 @@ void load()
 {
     db::setShortDateFormat(QStringLiteral("dd/MM/yyyy"));
     const session::InstallationSettings settings = session::InstallationSettings::load();
-    session::Global_Library = new session::TGlobal_Library(makeDriver(settings.driver), settings.role());
+    session::Global_Library = new session::TGlobal_Library(makeDriver(settings.driver), settings.role(), settings.diagnosticFolder);
 }
 
 void release()

@@ -1,6 +1,8 @@
 // Value formatting for data texts.
 #include "DisplayFormat.h"
 
+#include "text/NumberText.h"
+
 #include <QDateTime>
 #include <QLocale>
 #include <cmath>
@@ -35,42 +37,15 @@ QString numberFormat(double value, const QString &format)
     return out;
 }
 
-bool isFloating(const QVariant &v) { return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float; }
-
-bool isNumber(const QVariant &v)
-{
-    if (isFloating(v)) return true;
-    switch (v.typeId()) {
-    case QMetaType::SChar:
-    case QMetaType::Char:
-    case QMetaType::UChar:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong: return true;
-    default: return false;
-    }
-}
-
-QString plainNumber(const QVariant &v)
-{
-    if (!isFloating(v)) return QString::number(v.toLongLong());
-    return QString::number(v.toDouble(), 'g', 15).replace(u'.', u',');
-}
-
 } // namespace
 
 QString formatValue(const QVariant &value, const QString &format, bool blankWhenZero)
 {
     if (!value.isValid() || value.isNull()) return {};
-    if (isNumber(value)) {
+    if (text::isNumber(value)) {
         const double d = value.toDouble();
         if (blankWhenZero && d == 0) return {};
-        return format.isEmpty() ? plainNumber(value) : numberFormat(d, format);
+        return format.isEmpty() ? text::plainNumber(value, QStringLiteral(",")) : numberFormat(d, format);
     }
     if (value.typeId() == QMetaType::QDateTime || value.typeId() == QMetaType::QDate) {
         const QDateTime dt = value.toDateTime();

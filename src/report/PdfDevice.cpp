@@ -60,6 +60,19 @@ QByteArray pdfText(const QString &text)
     return out + '>';
 }
 
+// A character in the fonts' WinAnsi encoding (Windows Latin-1): Latin-1 and the 27 characters
+// Windows puts at 0x80-0x9F; anything else is '?'.
+char winAnsi(char16_t u)
+{
+    static const char16_t high[32] = {0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+                                      0x2039, 0x0152, 0, 0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+                                      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return char(u);
+    for (int i = 0; i < 32; ++i)
+        if (high[i] == u) return char(0x80 + i);
+    return '?';
+}
+
 QByteArray colour(const QColor &c) { return num(c.redF()) + ' ' + num(c.greenF()) + ' ' + num(c.blueF()); }
 
 } // namespace
@@ -168,10 +181,9 @@ public:
         appendNumber(m_content, height() - at.y());
         m_content += " Td (";
         for (QChar c : text) {
-            char16_t u = c.unicode();
-            if (u > 0xff) u = u == 0x2013 ? 0x96 : (u == 0x2014 ? 0x97 : '?');
-            if (u == '(' || u == ')' || u == '\\') m_content += '\\';
-            m_content += char(u);
+            const char b = winAnsi(c.unicode());
+            if (b == '(' || b == ')' || b == '\\') m_content += '\\';
+            m_content += b;
         }
         m_content += ") Tj ET\n";
     }

@@ -1,15 +1,11 @@
 // QPainter renderer for documents.
 #include "Renderer.h"
 
-#include "PdfDevice.h"
 #include "TextLayout.h"
 
 #include <QPageLayout>
 #include <QPainter>
 #include <QPagedPaintDevice>
-#include <QThread>
-#include <atomic>
-#include <thread>
 #include <stdexcept>
 
 namespace report {
@@ -115,41 +111,6 @@ void renderToDevice(const Document &document, QPagedPaintDevice &device, int fir
     device.setPageLayout(QPageLayout(QPageSize(QSizeF(document.widthMm, document.heightMm), QPageSize::Millimeter),
                                      QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     renderPages(document, device, first, last, copies);
-}
-
-void writePdf(const Document &document, const QString &fileName)
-{
-    const QSizeF size(document.widthMm, document.heightMm);
-    PdfFile file(fileName, size);
-    auto failure = [&](const char *what) {
-        return std::runtime_error(QStringLiteral("O arquivo PDF %1 %2: %3").arg(fileName, QString::fromUtf8(what), file.errorString()).toStdString());
-    };
-    if (!file.isOpen()) throw failure("não pôde ser criado");
-    // Pages are recorded on every core, each worker with its own device and painter, then written
-    // in order.
-    const int count = int(document.pages.size());
-    const int workers = std::clamp(QThread::idealThreadCount(), 1, std::max(1, count));
-    std::vector<PdfPage> pages(size_t(std::max(0, count)));
-    std::atomic<bool> failed = false;
-    std::vector<std::thread> threads;
-    for (int w = 0; w < workers; ++w)
-        threads.emplace_back([&, w] {
-            PdfPageDevice device(size);
-            QPainter painter(&device);
-            if (!painter.isActive()) {
-                failed = true;
-                return;
-            }
-            const QRectF target(QPointF(0, 0), device.pointSize());
-            for (int p = w; p < count; p += workers) {
-                renderPage(document, p, painter, target);
-                pages[size_t(p)] = device.takePage();
-            }
-        });
-    for (std::thread &t : threads) t.join();
-    if (failed) throw std::runtime_error("As páginas do PDF não puderam ser desenhadas.");
-    for (const PdfPage &page : pages) file.addPage(page);
-    if (!file.finish(document.info)) throw failure("não pôde ser gravado");
 }
 
 } // namespace report

@@ -16,9 +16,4 @@ void renderPage(const Document &document, int page, QPainter &painter, const QRe
 // QPrinter or a QPdfWriter, one device page per document page, `copies` times.
 void renderToDevice(const Document &document, QPagedPaintDevice &device, int first = 0, int last = -1, int copies = 1);
 
-// Writes the whole document as a PDF file through PdfDevice, whole or not at all; throws
-// std::runtime_error, naming the file and the reason, when it cannot be written.
-// The document's information goes into the file's.
-void writePdf(const Document &document, const QString &fileName);
-
 } // namespace report

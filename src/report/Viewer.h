@@ -31,7 +31,6 @@ public:
 
     ZoomSetting zoomSetting() const { return m_zoomSetting; }
     void setZoomSetting(ZoomSetting setting);
-    int zoomPercentage() const { return m_percentage; }
     void setZoomPercentage(int percentage);
     // Device pixels per millimetre at the current zoom.
     double scale() const;

@@ -15,8 +15,8 @@ TGlobal_Library &globalLibrary()
 
 db::Connection &mainConnection() { return globalLibrary().DBXConnection; }
 
-TGlobal_Library::TGlobal_Library(std::shared_ptr<db::Driver> driver, RoleSetting role)
-    : DBXConnection(std::move(driver)), m_role(std::move(role))
+TGlobal_Library::TGlobal_Library(std::shared_ptr<db::Driver> driver, RoleSetting role, QString diagnosticFolder)
+    : DBXConnection(std::move(driver)), m_role(std::move(role)), m_diagnosticFolder(std::move(diagnosticFolder))
 {
     DBXConnection.setAfterConnect([this](db::Connection &c) { DBXConnectionAfterConnect(c); });
 }

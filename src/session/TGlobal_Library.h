@@ -10,9 +10,11 @@ namespace session {
 class TGlobal_Library
 {
 public:
-    TGlobal_Library(std::shared_ptr<db::Driver> driver, RoleSetting role);
+    // diagnosticFolder: where runs write the diagnostic copy of the item query (an installation setting).
+    TGlobal_Library(std::shared_ptr<db::Driver> driver, RoleSetting role, QString diagnosticFolder);
 
     db::Connection DBXConnection;
+    const QString &diagnosticFolder() const { return m_diagnosticFolder; }
 
     // Makes codigo_empresa the session's company; "DEFAULT COMPANY" is left as it was.
     void SetEmpresa(double codigo_empresa);
@@ -23,6 +25,7 @@ public:
 
 private:
     RoleSetting m_role;
+    QString m_diagnosticFolder;
 };
 
 // The one instance, created at load and destroyed by LibExit.

@@ -6,6 +6,7 @@
 #include "db/Query.h"
 #include "hostdb/SqliteDriver.h"
 #include "library/SessionConnection.h"
+#include "session/InstallationSettings.h"
 
 #include <QUuid>
 
@@ -34,7 +35,8 @@ std::unique_ptr<session::TGlobal_Library> HostFixture::module(double company, co
 {
     auto m = std::make_unique<session::TGlobal_Library>(
         driver ? std::move(driver) : std::make_shared<hostdb::SqliteDriver>(),
-        session::RoleSetting{rolePassword.isEmpty() ? m_credentials.rolePassword : rolePassword, {}});
+        session::RoleSetting{rolePassword.isEmpty() ? m_credentials.rolePassword : rolePassword, {}},
+        session::InstallationSettings::load().diagnosticFolder);
     library::applyCredentials(m->DBXConnection, {m_file, m_credentials.user, m_credentials.password, QString::number(company), {}});
     return m;
 }

@@ -5,6 +5,7 @@
 //   hostdb info [credentials] FILE
 // Credentials come from --user, --password and --role-password, or from HOSTDB_USER,
 // HOSTDB_PASSWORD and HOSTDB_ROLE_PASSWORD; nothing has a built-in value.
+#include "common/Console.h"
 #include "hostdb/Generator.h"
 #include "hostdb/Schema.h"
 #include "hostdb/SqliteDriver.h"
@@ -17,21 +18,11 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QTextStream>
 
 namespace {
 
-QTextStream &out()
-{
-    static QTextStream s(stdout);
-    return s;
-}
-
-QTextStream &err()
-{
-    static QTextStream s(stderr);
-    return s;
-}
+using tools::err;
+using tools::out;
 
 QString setting(const QCommandLineParser &p, const QString &option, const char *env)
 {

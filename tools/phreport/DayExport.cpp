@@ -5,7 +5,7 @@
 #include "db/Error.h"
 #include "db/Value.h"
 #include "library/SessionConnection.h"
-#include "report/Renderer.h"
+#include "report/PdfWriter.h"
 #include "reports/ph_register/ProductionLines.h"
 #include "reports/ph_register/RegisterReport.h"
 #include "session/TGlobal_Library.h"
@@ -29,7 +29,7 @@ bool findLine(double id, QString *description, qint64 *company)
 
 int exportDays(const ExportOptions &o, const ExportSession &s, QTextStream &out, QTextStream &err)
 {
-    session::TGlobal_Library module(s.driver, s.role);
+    session::TGlobal_Library module(s.driver, s.role, s.diagnosticFolder);
     library::applyCredentials(module.DBXConnection, {o.server, o.user, qEnvironmentVariable(o.passwordVariable.toLocal8Bit().constData()),
                                                      o.company, s.role});
     session::Global_Library = &module;
@@ -45,7 +45,7 @@ int exportDays(const ExportOptions &o, const ExportSession &s, QTextStream &out,
     parameters.printEmissionDate = ph_register::printsEmissionDate(company);
     if (!QDir().mkpath(o.out)) throw db::Error(QStringLiteral("A pasta %1 não pôde ser criada.").arg(o.out));
 
-    ph_register::ReportRun run(s.diagnosticFolder);
+    ph_register::ReportRun run(module.diagnosticFolder());
     ph_register::RegisterReport report(run);
     for (QDate day = parameters.date; day <= o.to; day = day.addDays(1)) {
         parameters.date = day;

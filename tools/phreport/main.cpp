@@ -10,30 +10,21 @@
 // default); the role password and the driver from the installation settings. One file a day that
 // has chamber openings, DIR/R10-<line>-<yyyy-mm-dd>.pdf, written whole or not at all.
 // Exit codes: 0 done, 2 bad options, 1 the database or the disk refused.
+#include "common/Console.h"
 #include "DayExport.h"
 #include "db/Value.h"
-#include "forms/Messages.h"
+#include "db/UserMessage.h"
 #include "library/DriverChoice.h"
 #include "session/InstallationSettings.h"
 
 #include <QGuiApplication>
-#include <QTextStream>
 #include <cstdio>
 #include <unistd.h>
 
 namespace {
 
-QTextStream &out()
-{
-    static QTextStream s(stdout);
-    return s;
-}
-
-QTextStream &err()
-{
-    static QTextStream s(stderr);
-    return s;
-}
+using tools::err;
+using tools::out;
 
 const char *const kUsage =
     "usage: phreport export --server FILE|NAME --user NAME [--password-env VAR] [--company N]\n"
@@ -71,7 +62,7 @@ int main(int argc, char **argv)
         const session::InstallationSettings settings = session::InstallationSettings::load();
         return exportDays(options, {library::makeDriver(settings.driver), settings.role(), settings.diagnosticFolder, isatty(fileno(stdout)) != 0},
                           out(), err());
-    } catch (const forms::UserMessage &e) {
+    } catch (const db::UserMessage &e) {
         err() << "phreport: " << e.what() << "\n";
         return 2;
     } catch (const std::exception &e) {

@@ -48,4 +48,12 @@ QStringList splitDelimited(const QString &text)
     return items;
 }
 
+QStringList stagedAnomalyCodes(const QString &text)
+{
+    constexpr int kStagedTextBytes = 100;
+    QStringList items = splitDelimited(text);
+    items.removeIf([](const QString &item) { return item.toUtf8().size() > kStagedTextBytes; });
+    return items;
+}
+
 } // namespace ph_register

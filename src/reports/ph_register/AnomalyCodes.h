@@ -10,4 +10,9 @@ namespace ph_register {
 
 QStringList splitDelimited(const QString &text);
 
+// The items of an anomaly text that the staging table's text column can hold: it holds 100 bytes
+// in the database's character set (UTF-8), so a longer item, which would fail the whole batch, is
+// left out.
+QStringList stagedAnomalyCodes(const QString &text);
+
 } // namespace ph_register

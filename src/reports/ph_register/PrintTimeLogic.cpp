@@ -11,11 +11,6 @@ namespace ph_register {
 
 using namespace report;
 
-namespace {
-// The text column of the staging table holds 100 characters; a longer item is skipped.
-constexpr int kStagedTextLength = 100;
-} // namespace
-
 PrintTimeLogic::PrintTimeLogic(ReportRun &run) : m_run(run) {}
 
 PrintTimeLogic::~PrintTimeLogic() = default;
@@ -200,8 +195,7 @@ void PrintTimeLogic::CarregaAnomaliasDia()
         destinations << qMakePair(rows->valueAt(r, sigla).toString(), 1.0);
         const QVariant text = rows->valueAt(r, anomalias);
         if (text.isNull()) continue;
-        for (const QString &item : splitDelimited(text.toString()))
-            if (item.size() <= kStagedTextLength) codes << qMakePair(item, 1.0);
+        for (const QString &item : stagedAnomalyCodes(text.toString())) codes << qMakePair(item, 1.0);
     }
     InsereClausulaInTexto(5, destinations);
     InsereClausulaInTexto(6, codes);

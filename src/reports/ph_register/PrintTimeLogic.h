@@ -11,7 +11,7 @@
 // the same data.
 #pragma once
 
-#include "DataSetSource.h"
+#include "reportdata/DataSetSource.h"
 #include "ReportLayout.h"
 #include "ReportRun.h"
 #include "report/TableSource.h"
@@ -33,7 +33,7 @@ public:
 
     // The pipelines of the print-time data (totals, legend, lots, reasons, grand total, general
     // legend), for the layout.
-    DataSetSource ppBDEPipeline3, ppBDEPipeline4, ppBDEPipeline5, ppBDEPipeline6, ppBDEPipeline7;
+    reportdata::DataSetSource ppBDEPipeline3, ppBDEPipeline4, ppBDEPipeline5, ppBDEPipeline6, ppBDEPipeline7;
     report::TableSource CDS_LegendaGeral; // ppBDEPipeline8
 
     // Binds the handlers to the report's hooks; the layout outlives the logic's use of it.

@@ -22,7 +22,7 @@ public:
     report::Document generate(const std::function<void(int page, int pass)> &onPage = {});
 
 private:
-    DataSetSource m_header, m_items;
+    reportdata::DataSetSource m_header, m_items;
     PrintTimeLogic m_logic;
     RegisterLayout m_layout;
 };

@@ -1,7 +1,7 @@
 // List box lines as filters.
 #include "ReportParameters.h"
 
-#include "forms/Messages.h"
+#include "db/UserMessage.h"
 
 namespace ph_register {
 
@@ -21,7 +21,7 @@ QVariantList wholeNumbers(const QStringList &lines, const QString &box)
         bool ok = false;
         const qint32 n = lines[i].trimmed().toInt(&ok);
         if (!ok)
-            throw forms::UserMessage(forms::MessageKind::Warning,
+            throw db::UserMessage(db::MessageKind::Warning,
                                      QStringLiteral("A linha %1 da caixa %2, \"%3\", não é um número inteiro.").arg(i + 1).arg(box, lines[i]));
         out << n;
     }

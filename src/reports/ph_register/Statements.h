@@ -1,6 +1,7 @@
-// The report's statements: one file each under sql/, Oracle SQL as the system states it, embedded as
-// resources and loaded by name. They go unchanged to an Oracle server; the embedded database
-// rewrites them itself.
+// The report's statements: one file each under sql/, in the Oracle SQL the plant's database runs,
+// embedded as resources and loaded by name. They reach the server unchanged through Qt's Oracle
+// driver, with their parameters bound by name; only the embedded stand-in rewrites them, into SQLite,
+// behind its own driver.
 #pragma once
 
 #include <QDate>

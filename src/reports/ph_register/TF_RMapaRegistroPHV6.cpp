@@ -12,7 +12,6 @@
 #include "forms/TCF_Preview7.h"
 #include "lookup/TF_PesquisaGlobal7Report.h"
 #include "report/Renderer.h"
-#include "session/InstallationSettings.h"
 #include "session/SharedRoutines.h"
 #include "session/TGlobal_Library.h"
 
@@ -266,20 +265,13 @@ QPrinter &TF_RMapaRegistroPHV6::printer()
 void TF_RMapaRegistroPHV6::B_VisualizaClick(QObject *sender)
 {
     if (!m_run) {
-        m_run = std::make_unique<ReportRun>(session::InstallationSettings::load().diagnosticFolder);
+        m_run = std::make_unique<ReportRun>(session::globalLibrary().diagnosticFolder());
         m_report = std::make_unique<RegisterReport>(*m_run);
     }
     if (!m_run->gather(parameters())) {
         forms::Messages::information(this, QStringLiteral("Nenhum Mapeamento Encontrado Nesta Data! "));
         return;
     }
-    const Filters &f = m_run->filters();
-    filtrarCamara = f.filtrarCamara;
-    filtrarLote = f.filtrarLote;
-    filtrarProcedencia = f.filtrarProcedencia;
-    listaCamaraFiltro = f.listaCamaraFiltro;
-    listaLoteFiltro = f.listaLoteFiltro;
-    listaProcedenciaFiltro = f.listaProcedenciaFiltro;
     if (sender == B_Visualiza) {
         forms::TCF_Preview7 preview(this);
         preview.Execute(m_report->ppRelatorio());
@@ -287,7 +279,7 @@ void TF_RMapaRegistroPHV6::B_VisualizaClick(QObject *sender)
     }
     QPrinter &p = printer();
     if (p.outputFormat() == QPrinter::NativeFormat && p.printerName().isEmpty())
-        throw forms::UserMessage(forms::MessageKind::Warning, QStringLiteral("Nenhuma impressora instalada para imprimir o relatório."));
+        throw db::UserMessage(db::MessageKind::Warning, QStringLiteral("Nenhuma impressora instalada para imprimir o relatório."));
     p.setDocName(m_report->ppRelatorio().documentName);
     report::renderToDevice(m_report->generate(), p);
 }

@@ -52,9 +52,6 @@ public:
     db::DataSet cds_LinhaProducao;
     // The chosen line's company prints the report's emission date.
     bool ImprimiDataEmissao = false;
-    // The filters of the last run, as the report prints them.
-    qint16 filtrarCamara = 0, filtrarLote = 0, filtrarProcedencia = 0;
-    QString listaCamaraFiltro, listaLoteFiltro, listaProcedenciaFiltro;
 
     // The window's choices now.
     ReportParameters parameters() const;

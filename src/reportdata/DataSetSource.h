@@ -5,7 +5,7 @@
 #include "db/DataSet.h"
 #include "report/DataSource.h"
 
-namespace ph_register {
+namespace reportdata {
 
 class DataSetSource : public report::DataSource
 {
@@ -29,4 +29,4 @@ private:
     quint64 m_switches = 0;
 };
 
-} // namespace ph_register
+} // namespace reportdata

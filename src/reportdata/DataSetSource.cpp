@@ -1,7 +1,7 @@
 // The data set adapter.
 #include "DataSetSource.h"
 
-namespace ph_register {
+namespace reportdata {
 
 void DataSetSource::setDataSet(db::DataSet *dataSet)
 {
@@ -15,4 +15,4 @@ quint64 DataSetSource::fieldsVersion() const
     return (m_switches << 32) + (m_dataSet ? m_dataSet->fieldsVersion() : 0);
 }
 
-} // namespace ph_register
+} // namespace reportdata

@@ -286,6 +286,7 @@ std::unique_ptr<Report> buildLayout(const Pipelines &p)
     auto r = std::make_unique<Report>();
     r->pipeline = p.ppBDEPipeline1;
     r->info.title = QStringLiteral("Registro de pH em Meias Carcaças");
+    r->documentName = QStringLiteral("R10 - Registro de pH em Meias Carcaças"); // print jobs, files offered
     pageHeader(*r);
     chamberHeader(*r);
     halfCarcassTable(*r);

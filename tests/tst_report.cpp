@@ -2,6 +2,7 @@
 // documents and on a real PDF.
 #include "report/Generator.h"
 #include "report/PdfWriter.h"
+#include "report/Renderer.h"
 #include "report/TableSource.h"
 
 #include <QPdfWriter>

@@ -2,6 +2,7 @@
 #include "HostSession.h"
 
 #include "Accounts.h"
+#include "HostFile.h"
 #include "HostRoutines.h"
 #include "OracleFunctions.h"
 #include "Schema.h"
@@ -210,7 +211,8 @@ int HostSession::authorize(void *selfPtr, int action, const char *a, const char 
 
 void HostSession::fail(const QString &context)
 {
-    const QString message = translate(context.isEmpty() ? QString::fromUtf8(sqlite3_errmsg(m_db)) : context, m_denied);
+    const QString damage = context.isEmpty() ? statementDamage(m_db) : QString();
+    const QString message = !damage.isEmpty() ? damage : translate(context.isEmpty() ? QString::fromUtf8(sqlite3_errmsg(m_db)) : context, m_denied);
     m_denied.clear();
     throw Error(message);
 }

@@ -3,6 +3,7 @@
 #include "SqliteDriver.h"
 
 #include "Accounts.h"
+#include "HostFile.h"
 #include "HostSession.h"
 #include "db/Error.h"
 
@@ -22,27 +23,25 @@ namespace {
     throw Error(QStringLiteral("ORA-12154: TNS:could not resolve the connect identifier specified (%1)").arg(reason));
 }
 
-// Opens the file and reads the user's password hash (empty for an unknown user); throws with the
-// reason when the file is no host database that can be read.
-sqlite3 *openHostFile(const QString &file, const QString &user, QString *hash)
-{
-    const QString name = QDir::toNativeSeparators(file);
-    const QFileInfo info(file);
-    if (!info.exists()) unresolved(QStringLiteral("o arquivo %1 não existe").arg(name));
-    if (!info.isFile()) unresolved(QStringLiteral("%1 não é um arquivo").arg(name));
-    if (info.size() == 0) unresolved(QStringLiteral("o arquivo %1 está vazio").arg(name));
+// How a file can be read safely by this user.
+enum class Access {
+    ReadWrite, // the file, and its write-ahead log and index or the folder to make them in
+    ReadOnly,  // SQLite's locks and the write-ahead index tell a reader what is committed
+    Archive,   // nobody has it open or can make its log here: read as it stands, watched for change
+};
 
-    // A file nobody may write here (an archived copy in a read-only folder) is read as it stands.
-    const bool readOnly = !info.isWritable();
-    const QByteArray uri = (QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded)
-                            + (readOnly ? QStringLiteral("?immutable=1") : QString())).toUtf8();
-    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI;
-    sqlite3 *handle = nullptr;
-    int rc = sqlite3_open_v2(uri.constData(), &handle, flags, nullptr);
+// Opens the file in that way and reads the user's password hash (empty for an unknown user).
+// Returns the SQLite result of the read; the handle stays open on success.
+int openAndRead(const QString &file, Access access, const QString &user, sqlite3 **handle, QString *hash)
+{
+    const QByteArray uri = (QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded)
+                            + (access == Access::Archive ? QStringLiteral("?immutable=1") : QString())).toUtf8();
+    const int flags = (access == Access::ReadWrite ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI;
+    int rc = sqlite3_open_v2(uri.constData(), handle, flags, hostFileVfs());
     sqlite3_stmt *stmt = nullptr;
     if (rc == SQLITE_OK) {
-        sqlite3_busy_timeout(handle, 5000);
-        rc = sqlite3_prepare_v2(handle, "SELECT PASSWORD_HASH FROM \"SYS.USERS\" WHERE USERNAME = ?", -1, &stmt, nullptr);
+        sqlite3_busy_timeout(*handle, 5000);
+        rc = sqlite3_prepare_v2(*handle, "SELECT PASSWORD_HASH FROM \"SYS.USERS\" WHERE USERNAME = ?", -1, &stmt, nullptr);
     }
     if (rc == SQLITE_OK) {
         const QByteArray u = user.toUtf8();
@@ -52,15 +51,62 @@ sqlite3 *openHostFile(const QString &file, const QString &user, QString *hash)
         if (rc == SQLITE_ROW || rc == SQLITE_DONE) rc = SQLITE_OK;
     }
     sqlite3_finalize(stmt);
+    return rc;
+}
+
+// Opens the file and reads the user's password hash (empty for an unknown user); throws with the
+// reason when the file is no host database that can be read safely.
+sqlite3 *openHostFile(const QString &file, const QString &user, QString *hash)
+{
+    const QString name = QDir::toNativeSeparators(file);
+    const QFileInfo info(file);
+    if (!info.exists()) unresolved(QStringLiteral("o arquivo %1 não existe").arg(name));
+    if (!info.isFile()) unresolved(QStringLiteral("%1 não é um arquivo").arg(name));
+    if (info.size() == 0) unresolved(QStringLiteral("o arquivo %1 está vazio").arg(name));
+
+    // Writing needs the file, and its log and index or the folder to make them in. A reader that
+    // may not write still sees exactly what is committed, through the same locks and index as a
+    // writer, as long as the index exists or can be made. When neither can be (a read-only folder)
+    // and there is no log, nobody has the file open: it is read as it stands, and watched, so that
+    // a writer who comes along later makes the reading fail rather than change under it.
+    const QString path = info.absoluteFilePath();
+    const QString log = path + QStringLiteral("-wal"), index = path + QStringLiteral("-shm");
+    const bool folderWritable = QFileInfo(info.absolutePath()).isWritable();
+    const bool logWritable = folderWritable || (QFileInfo(log).isWritable() && QFileInfo(index).isWritable());
+    Access access = info.isWritable() && logWritable ? Access::ReadWrite : Access::ReadOnly;
+    sqlite3 *handle = nullptr;
+    int rc = openAndRead(path, access, user, &handle, hash);
+    // The log or its index could neither be opened nor made here.
+    const auto logUnreachable = [&] {
+        const int code = sqlite3_extended_errcode(handle);
+        return (code & 0xff) == SQLITE_CANTOPEN || code == SQLITE_READONLY_DIRECTORY;
+    };
+    if (access == Access::ReadOnly && logUnreachable() && !QFileInfo::exists(log)) {
+        sqlite3_close(handle);
+        handle = nullptr;
+        access = Access::Archive;
+        rc = openAndRead(path, access, user, &handle, hash);
+        // A writer that opened it meanwhile has a log that this reading would miss.
+        if (rc == SQLITE_OK && QFileInfo::exists(log)) {
+            sqlite3_close(handle);
+            unresolved(QStringLiteral("o arquivo %1 começou a ser gravado por outro usuário enquanto era aberto; tente de novo").arg(name));
+        }
+    }
     if (rc == SQLITE_OK) return handle;
 
     const int code = handle ? sqlite3_errcode(handle) & 0xff : rc;
     const QString message = handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString::fromUtf8(sqlite3_errstr(rc));
+    const QString damage = handle ? fileDamage(handle) : QString();
+    const bool logRefused = access == Access::ReadOnly && handle && logUnreachable();
     sqlite3_close(handle);
     if (code == SQLITE_NOTADB) unresolved(QStringLiteral("o arquivo %1 não é um banco de dados").arg(name));
-    if (code == SQLITE_CORRUPT) unresolved(QStringLiteral("o arquivo %1 está corrompido").arg(name));
+    if (!damage.isEmpty()) unresolved(damage);
     if (message.startsWith(QLatin1String("no such table")))
         unresolved(QStringLiteral("o arquivo %1 é um banco de dados, mas não o da planta: não tem as contas de usuário").arg(name));
+    if (logRefused)
+        unresolved(QStringLiteral("o arquivo %1 tem transações no seu registro %2 que este usuário não pode ler com segurança "
+                                  "(o registro ou o seu índice %3 não pode ser aberto)")
+                       .arg(name, QDir::toNativeSeparators(log), QDir::toNativeSeparators(index)));
     unresolved(QStringLiteral("o arquivo %1 não pôde ser lido: %2").arg(name, message));
 }
 

@@ -241,6 +241,11 @@ private slots:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("says");
         QTest::newRow("company not a number") << QStringList{"--set-company", "um"} << "--set-company takes a company number, not \"um\"";
+        QTest::newRow("company nan") << QStringList{"--set-company", "nan"} << "--set-company takes a company number, not \"nan\"";
+        QTest::newRow("company inf") << QStringList{"--set-company", "-inf"} << "--set-company takes a company number, not \"-inf\"";
+        QTest::newRow("settings file a FIFO") << QStringList{"--settings-file", "%FIFO%"} << "is not a regular file of at most 65536 bytes";
+        QTest::newRow("settings file a device") << QStringList{"--settings-file", "/dev/zero"} << "is not a regular file of at most";
+        QTest::newRow("settings file huge") << QStringList{"--settings-file", "%HUGE%"} << "is not a regular file of at most";
         QTest::newRow("report mode") << QStringList{"--report", "lateral"} << "--report takes modal or modeless";
         QTest::newRow("settings file missing") << QStringList{"--settings-file", "nenhum.txt"} << "nenhum.txt";
         QTest::newRow("library missing") << QStringList{"--library", "/nenhuma/libphregister.so"} << "/nenhuma/libphregister.so";
@@ -250,6 +255,13 @@ private slots:
         QFETCH(QStringList, args);
         QFETCH(QString, says);
         const QStringList connection{"--server", host->file(), "--user", host->credentials().user, "--company", "1"};
+        const QString fifo = work.filePath("configuracao.fifo"), huge = work.filePath("configuracao-enorme.txt");
+        if (!QFile::exists(fifo)) QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        if (!QFile::exists(huge)) {
+            QFile f(huge);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.resize(50 * 1024 * 1024));
+        }
+        args.replaceInStrings("%FIFO%", fifo).replaceInStrings("%HUGE%", huge);
         const Outcome o = runProgram(PH_HOST, (args.contains("--settings-file") ? QStringList{} : connection) + args, environment());
         QCOMPARE(o.exitCode, 2);
         QVERIFY2(o.err.contains(says), qPrintable(o.err));

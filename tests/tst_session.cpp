@@ -13,6 +13,7 @@
 
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
 
 using namespace session;
 
@@ -351,16 +352,28 @@ private slots:
         QTest::newRow("not an INI file") << "<html>\nsenha do papel\n</html>\n" << "linhas não reconhecidas: 1, 2, 3";
         QTest::newRow("empty value") << "[Database]\nRolePassword=   \n" << "não tem RolePassword preenchido";
         QTest::newRow("another section") << "[Report]\nRolePassword=x\n" << "não tem RolePassword preenchido";
+        // Only a regular file of a settings file's size is read: the load never waits on a FIFO,
+        // nor reads a device or a huge file to the end; the message stays short.
+        QTest::newRow("a FIFO") << "<fifo>" << "não é um arquivo comum";
+        QTest::newRow("a device") << "<device>" << "não é um arquivo comum";
+        QTest::newRow("a huge file") << "<huge>" << "passa de 64 KiB";
+        QTest::newRow("thousands of lines not understood") << QString("linha\n").repeated(5000)
+                                                           << "linhas não reconhecidas: 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, e mais 4990)";
     }
     void aMissingRolePasswordSaysWhere()
     {
         QFETCH(QString, content);
         QFETCH(QString, says);
         QTemporaryDir dir;
-        const QString file = dir.filePath("phregister.ini");
+        const QString file = content == "<device>" ? QString("/dev/zero") : dir.filePath("phregister.ini");
         if (content == "<folder>") {
             QVERIFY(QDir().mkpath(file));
-        } else if (content != "<none>") {
+        } else if (content == "<fifo>") {
+            QCOMPARE(mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        } else if (content == "<huge>") {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.resize(50 * 1024 * 1024));
+        } else if (content != "<none>" && content != "<device>") {
             QFile f(file);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(content.toUtf8());
@@ -378,6 +391,7 @@ private slots:
         QVERIFY2(message.contains("A senha do papel NIVRA_USER não está configurada"), qPrintable(message));
         QVERIFY2(message.contains(QDir::toNativeSeparators(file)) && message.contains(says), qPrintable(message));
         QVERIFY2(message.contains("PHREGISTER_ROLE_PASSWORD"), qPrintable(message));
+        QVERIFY2(message.size() < 600, qPrintable(message));
     }
 
     void serverClock()

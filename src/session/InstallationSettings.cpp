@@ -6,17 +6,22 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QStringDecoder>
+#ifndef Q_OS_WIN
+#include <unistd.h>
+#endif
 
 namespace session {
 
 namespace {
 
+// Each user's own: a folder that one user made is not another's to write in, so a folder shared by
+// every user of the machine would fail every user but the first.
 QString defaultDiagnosticFolder()
 {
 #ifdef Q_OS_WIN
-    return QStringLiteral("c:\\temp\\tevrin\\");
+    return QDir::toNativeSeparators(QDir::tempPath() + QStringLiteral("/tevrin/"));
 #else
-    return QDir::tempPath() + QStringLiteral("/tevrin/");
+    return QDir::tempPath() + QStringLiteral("/tevrin-%1/").arg(getuid());
 #endif
 }
 

@@ -3,11 +3,12 @@
 
 #include <QDir>
 #include <QtEndian>
-#include <cstring>
-#include <fcntl.h>
 #include <sqlite3.h>
+#ifndef Q_OS_WIN
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace hostdb {
 
@@ -37,9 +38,12 @@ struct HostFile
     bool isLog = false;
     bool checksums = false; // the main file's header reserves 8 bytes a page
     int pageSize = 0;
-    // An unchanging archive: the state of the file when it was opened, on a descriptor of our own.
+#ifndef Q_OS_WIN
+    // An unchanging archive: the state of the file when it was opened, on a descriptor of our own
+    // (SQLite takes no lock on such a file, so closing the descriptor drops none of its locks).
     int watch = -1;
     struct stat opened = {};
+#endif
 };
 
 sqlite3_vfs *underlying() { return sqlite3_vfs_find(nullptr); }
@@ -54,17 +58,25 @@ void readHeader(HostFile *f, const unsigned char *header)
 
 bool changed(const HostFile *f)
 {
+#ifdef Q_OS_WIN
+    Q_UNUSED(f);
+    return false;
+#else
+    if (f->watch < 0) return false;
     struct stat now;
     if (fstat(f->watch, &now) != 0) return true;
     return now.st_ino != f->opened.st_ino || now.st_size != f->opened.st_size || now.st_mtim.tv_sec != f->opened.st_mtim.tv_sec
         || now.st_mtim.tv_nsec != f->opened.st_mtim.tv_nsec || now.st_ctim.tv_sec != f->opened.st_ctim.tv_sec
         || now.st_ctim.tv_nsec != f->opened.st_ctim.tv_nsec;
+#endif
 }
 
 int xClose(sqlite3_file *file)
 {
     auto *f = reinterpret_cast<HostFile *>(file);
+#ifndef Q_OS_WIN
     if (f->watch >= 0) ::close(f->watch);
+#endif
     return f->real->pMethods->xClose(f->real);
 }
 
@@ -72,7 +84,7 @@ int xRead(sqlite3_file *file, void *buffer, int amount, sqlite3_int64 offset)
 {
     auto *f = reinterpret_cast<HostFile *>(file);
     const int rc = f->real->pMethods->xRead(f->real, buffer, amount, offset);
-    if (f->watch >= 0 && changed(f)) return kChangedUnderneath;
+    if (changed(f)) return kChangedUnderneath;
     if (rc != SQLITE_OK) return rc;
     const auto *bytes = static_cast<const unsigned char *>(buffer);
     if (f->isMain && offset == 0 && amount >= 100) readHeader(f, bytes);
@@ -121,7 +133,6 @@ int xOpen(sqlite3_vfs *vfs, const char *name, sqlite3_file *file, int flags, int
     auto *f = reinterpret_cast<HostFile *>(file);
     *f = HostFile();
     f->real = reinterpret_cast<sqlite3_file *>(f + 1);
-    f->watch = -1;
     auto *root = static_cast<sqlite3_vfs *>(vfs->pAppData);
     const int rc = root->xOpen(root, name, f->real, flags, outFlags);
     if (f->real->pMethods) file->pMethods = &kMethods; // closed through xClose from now on
@@ -130,10 +141,12 @@ int xOpen(sqlite3_vfs *vfs, const char *name, sqlite3_file *file, int flags, int
     f->isLog = (flags & SQLITE_OPEN_WAL) != 0;
     if (f->isMain) {
         f->database = f;
+#ifndef Q_OS_WIN
         if (name && sqlite3_uri_boolean(name, "immutable", 0)) {
             f->watch = ::open(name, O_RDONLY | O_CLOEXEC);
             if (f->watch < 0 || fstat(f->watch, &f->opened) != 0) return SQLITE_CANTOPEN;
         }
+#endif
     } else if (f->isLog) {
         f->database = reinterpret_cast<HostFile *>(sqlite3_database_file_object(name));
     }

@@ -1,7 +1,8 @@
 // Settings texts on any input. The connection settings text the host hands over keeps any value
 // exactly as written, and its first line of a name wins. The installation settings file never fails
-// to read, reports only lines it really has, and keeps any password on a RolePassword line as
-// written but for the spaces and tabs around it.
+// to read, reports only lines it really has that are none of its forms (a line put before them moves
+// them by one), and keeps any password on a RolePassword line as written but for the spaces and tabs
+// around it.
 #include "FuzzCheck.h"
 #include "library/ConnectionSettingsText.h"
 #include "session/InstallationSettings.h"
@@ -12,8 +13,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray input(reinterpret_cast<const char *>(data), int(size));
     const session::InstallationSettings whole = session::InstallationSettings::parse(input);
-    const int lines = int(input.count('\n')) + 1;
-    for (int n : whole.ignoredLines) FUZZ_CHECK(n >= 1 && n <= lines, QString::number(n));
+    // A line reported is one the file has, and it is none of the forms: not blank, no comment, no
+    // section, no '='.
+    const QList<QByteArray> inputLines = input.split('\n');
+    for (int n : whole.ignoredLines) {
+        FUZZ_CHECK(n >= 1 && n <= inputLines.size(), QString::number(n));
+        QByteArray line = inputLines[n - 1];
+        if (line.endsWith('\r')) line.chop(1);
+        while (!line.isEmpty() && (line.front() == ' ' || line.front() == '\t')) line.remove(0, 1);
+        while (!line.isEmpty() && (line.back() == ' ' || line.back() == '\t')) line.chop(1);
+        FUZZ_CHECK(!line.isEmpty() && !line.contains('=') && !line.startsWith(';') && !line.startsWith('#')
+                       && !(line.startsWith('[') && line.endsWith(']')),
+                   QString::number(n) + ": " + QString::fromLatin1(line.toHex()));
+    }
+    // A line none of the forms put before the file is reported first, and moves the others by one.
+    if (!input.startsWith("\xef\xbb\xbf")) {
+        QList<int> moved{1};
+        for (int n : whole.ignoredLines) moved << n + 1;
+        FUZZ_CHECK(session::InstallationSettings::parse("linha sem forma\n" + input).ignoredLines == moved, input.toHex());
+    }
 
     QByteArray password = input;
     password.replace('\n', ' ').replace('\r', ' ');

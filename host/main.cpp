@@ -14,12 +14,14 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFile>
+#include <QFileInfo>
 #include <QLibrary>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QTextStream>
 #include <QTimer>
 #include <QTranslator>
+#include <cmath>
 #include <cstdint>
 
 namespace {
@@ -33,10 +35,16 @@ QTextStream &err()
 QByteArray settingsText(const QCommandLineParser &p)
 {
     if (p.isSet("settings-file")) {
-        QFile f(p.value("settings-file"));
+        // A settings text is a few short lines: a FIFO, a device or a huge file is no settings file.
+        constexpr qint64 kLargest = 64 * 1024;
+        const QFileInfo info(p.value("settings-file"));
+        QFile f(info.filePath());
+        if (info.exists() && (!info.isFile() || info.size() > kLargest))
+            throw std::runtime_error(QStringLiteral("the settings file %1 is not a regular file of at most %2 bytes")
+                                         .arg(f.fileName()).arg(kLargest).toStdString());
         if (!f.open(QIODevice::ReadOnly))
             throw std::runtime_error(QStringLiteral("cannot read the settings file %1: %2").arg(f.fileName(), f.errorString()).toStdString());
-        return f.readAll();
+        return f.read(kLargest);
     }
     QStringList lines{"SERVER NAME=" + p.value("server"), "USER NAME=" + p.value("user"),
                       "PASSWORD=" + qEnvironmentVariable(p.value("password-env").toLocal8Bit().constData())};
@@ -76,7 +84,7 @@ int main(int argc, char **argv)
     }
     bool companyOk = true;
     const double company = p.isSet("set-company") ? p.value("set-company").toDouble(&companyOk) : 0;
-    if (!companyOk) {
+    if (!companyOk || !std::isfinite(company)) {
         err() << "ph-host: --set-company takes a company number, not \"" << p.value("set-company") << "\"" << Qt::endl;
         return 2;
     }

@@ -4,11 +4,24 @@
 // their rows in the tests of their own modules; the README's table names them.)
 #include "ExportRuns.h"
 #include "db/Error.h"
+#include "hostdb/HostDatabase.h"
 #include "hostdb/SqliteDriver.h"
 #include "library/SessionConnection.h"
 
 #include <QtTest>
+#include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+// The first value of a plain SQLite query on an administration handle.
+qint64 sqliteCount(hostdb::HostDatabase &db, const char *sql)
+{
+    sqlite3_stmt *stmt = nullptr;
+    sqlite3_prepare_v2(db.handle(), sql, -1, &stmt, nullptr);
+    const qint64 n = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : -1;
+    sqlite3_finalize(stmt);
+    return n;
+}
 
 class TestBadInput : public QObject
 {
@@ -89,7 +102,7 @@ private slots:
             QDir(folder).removeRecursively();
         });
         const QString file = QDir(folder).filePath("planta.db");
-        QVERIFY(QFile::copy(host->file(), file));
+        QVERIFY(copyInAnotherProcess(host->file(), file));
         QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
         QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
                                                   | QFile::ReadOther | QFile::ExeOther));
@@ -100,6 +113,95 @@ private slots:
         QVERIFY2(o.exitCode == 0, qPrintable(o.err));
         QCOMPARE(o.out.trimmed(), QString("3"));
         QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"planta.db"});
+    }
+
+    // A reader who may not write the file, in a folder it may not write either, while its owner
+    // has committed changes that are still in the write-ahead log: the reader sees them.
+    void aReaderWhoMayNotWriteSeesWhatIsCommitted()
+    {
+        if (!mayRunAsAnotherUser()) QSKIP("needs root, to read the file as the user nobody");
+        SharedFolder folder("leitor");
+        const QString file = folder.filePath("planta.db");
+        QVERIFY(copyInAnotherProcess(host->file(), file));
+        hostdb::HostDatabase owner(file); // stays open: its changes stay in the log
+        owner.exec("UPDATE \"NIVRA_PEC.HISTORICO_ABERTURA_CAMARA_ITEM\" SET VALOR_PH = 9.99");
+        QVERIFY(QFile::exists(file + "-wal"));
+        const QString all = QString::number(sqliteCount(owner, "SELECT COUNT(*) FROM \"NIVRA_PEC.HISTORICO_ABERTURA_CAMARA_ITEM\""));
+        const Outcome o = runAsNobody(HOSTDB, {"sql", file, "SELECT COUNT(*) FROM NIVRA_PEC.HISTORICO_ABERTURA_CAMARA_ITEM WHERE VALOR_PH = 9.99"},
+                                      environment());
+        QVERIFY2(o.exitCode == 0, qPrintable(o.err));
+        QCOMPARE(o.out.trimmed(), all);
+    }
+
+    // The same reader with a log that it cannot read safely (no index beside it, none can be made):
+    // refused, naming the file and why.
+    void aLogThatCannotBeReadSafelyIsRefused()
+    {
+        if (!mayRunAsAnotherUser()) QSKIP("needs root, to read the file as the user nobody");
+        SharedFolder folder("registro");
+        const QString file = folder.filePath("planta.db");
+        QVERIFY(copyInAnotherProcess(host->file(), file));
+        {
+            hostdb::HostDatabase owner(file);
+            owner.exec("UPDATE \"NIVRA_PEC.HISTORICO_ABERTURA_CAMARA_ITEM\" SET VALOR_PH = 9.99");
+            // A copy as it stands while the owner works: the file and its log, without the index.
+            QVERIFY(copyInAnotherProcess(file, folder.filePath("copia.db")) && copyInAnotherProcess(file + "-wal", folder.filePath("copia.db-wal")));
+        }
+        const QString copy = folder.filePath("copia.db");
+        const Outcome o = runAsNobody(HOSTDB, {"sql", copy, "SELECT COUNT(*) FROM NIVRA_FIS.EMPRESA"}, environment());
+        QCOMPARE(o.exitCode, 1);
+        QVERIFY2(o.err.contains("ORA-12154") && o.err.contains(copy) && o.err.contains("que este usuário não pode ler com segurança"),
+                 qPrintable(o.err));
+    }
+
+    // A file the user may write, in a folder the user may not write: read.
+    void aWritableHostFileInAFolderItMayNotWriteIsRead()
+    {
+        if (!mayRunAsAnotherUser()) QSKIP("needs root, to read the file as the user nobody");
+        SharedFolder folder("gravavel");
+        const QString file = folder.filePath("planta.db");
+        QVERIFY(copyInAnotherProcess(host->file(), file));
+        QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup
+                                                | QFile::ReadOther | QFile::WriteOther));
+        const Outcome o = runAsNobody(HOSTDB, {"sql", file, "SELECT COUNT(*) FROM NIVRA_FIS.EMPRESA"}, environment());
+        QVERIFY2(o.exitCode == 0, qPrintable(o.err));
+        QCOMPARE(o.out.trimmed(), QString("3"));
+    }
+
+    // One changed byte in a row that a statement reads: refused as damage, never read as data.
+    void damageInWhatIsReadIsRefused()
+    {
+        const QString file = work.filePath("danificado.db");
+        QVERIFY(copyInAnotherProcess(host->file(), file));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QByteArray bytes = f.readAll();
+        const qsizetype at = bytes.indexOf("Abate Bovinos - Linha 1");
+        QVERIFY(at > 0);
+        bytes[at] = 'a'; // "abate Bovinos - Linha 1", a text as plausible as the one it replaces
+        QVERIFY(f.seek(0) && f.write(bytes) == bytes.size());
+        f.close();
+        const Outcome o = runProgram(HOSTDB, {"sql", file, "SELECT DESCRICAO FROM NIVRA_PCP.LINHA_PRODUCAO WHERE ID_LINHA_PRODUCAO = 1"},
+                                     environment());
+        QCOMPARE(o.exitCode, 1);
+        QVERIFY2(o.err.contains("ORA-01578") && o.err.contains(QString("o arquivo %1 está corrompido").arg(file)), qPrintable(o.err + o.out));
+        QVERIFY(!o.out.contains("abate Bovinos"));
+    }
+
+    // `hostdb create` killed at a full disk leaves no file that opens as a plant's, and the next
+    // run makes the file and takes away what the killed one left.
+    void aCreateKilledHalfWayLeavesNoFile()
+    {
+        QTemporaryDir folder;
+        const QString file = folder.filePath("novo.db");
+        Outcome o = runProgram(HOSTDB, {"create", "--size", "demo", file}, environment(), {}, [] { limitFileSize(256 * 1024, true); });
+        QCOMPARE(o.exitCode, -1); // killed at the limit
+        QVERIFY(!QFile::exists(file));
+        o = runProgram(HOSTDB, {"create", "--size", "small", file}, environment());
+        QVERIFY2(o.exitCode == 0, qPrintable(o.err));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"novo.db"});
+        o = runProgram(HOSTDB, {"sql", file, "SELECT COUNT(*) FROM NIVRA_FIS.EMPRESA"}, environment());
+        QCOMPARE(o.out.trimmed(), QString("3"));
     }
 
     void hostdbOptionsAndStatements_data()
@@ -139,6 +241,11 @@ private slots:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("says");
         QTest::newRow("company not a number") << QStringList{"--set-company", "um"} << "--set-company takes a company number, not \"um\"";
+        QTest::newRow("company nan") << QStringList{"--set-company", "nan"} << "--set-company takes a company number, not \"nan\"";
+        QTest::newRow("company inf") << QStringList{"--set-company", "-inf"} << "--set-company takes a company number, not \"-inf\"";
+        QTest::newRow("settings file a FIFO") << QStringList{"--settings-file", "%FIFO%"} << "is not a regular file of at most 65536 bytes";
+        QTest::newRow("settings file a device") << QStringList{"--settings-file", "/dev/zero"} << "is not a regular file of at most";
+        QTest::newRow("settings file huge") << QStringList{"--settings-file", "%HUGE%"} << "is not a regular file of at most";
         QTest::newRow("report mode") << QStringList{"--report", "lateral"} << "--report takes modal or modeless";
         QTest::newRow("settings file missing") << QStringList{"--settings-file", "nenhum.txt"} << "nenhum.txt";
         // The loader's message is Qt's own, in Portuguese: the host installed Qt's translation.
@@ -150,6 +257,13 @@ private slots:
         QFETCH(QStringList, args);
         QFETCH(QString, says);
         const QStringList connection{"--server", host->file(), "--user", host->credentials().user, "--company", "1"};
+        const QString fifo = work.filePath("configuracao.fifo"), huge = work.filePath("configuracao-enorme.txt");
+        if (!QFile::exists(fifo)) QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        if (!QFile::exists(huge)) {
+            QFile f(huge);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.resize(50 * 1024 * 1024));
+        }
+        args.replaceInStrings("%FIFO%", fifo).replaceInStrings("%HUGE%", huge);
         const Outcome o = runProgram(PH_HOST, (args.contains("--settings-file") ? QStringList{} : connection) + args, environment());
         QCOMPARE(o.exitCode, 2);
         QVERIFY2(o.err.contains(says), qPrintable(o.err));

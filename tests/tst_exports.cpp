@@ -74,13 +74,16 @@ class TestExports : public QObject
     }
 
     // Connects, moves the server's clock and calls the export modally; the window, when it shows,
-    // is closed with Sair. Returns whether it showed, and the messages shown.
+    // is closed with Sair. Returns whether it showed, and the messages shown. The clocks are
+    // compared in whole seconds, the server's read first: only a call that began and ended in one
+    // second of the local clock read both in that second, so a call that crossed into the next is
+    // made again.
     QStringList openModal(qint64 clockOffsetSeconds, bool *shownWindow)
     {
         hostdb::HostDatabase(host->file()).setClockOffsetSeconds(clockOffsetSeconds);
+        const auto restored = qScopeGuard([&] { hostdb::HostDatabase(host->file()).setClockOffsetSeconds(0); });
         const QByteArray text = goodSettings();
         dbSync(0, 0, text.constData());
-        *shownWindow = false;
         QTimer closer;
         connect(&closer, &QTimer::timeout, [&] {
             QWidget *modal = QApplication::activeModalWidget();
@@ -89,11 +92,13 @@ class TestExports : public QObject
             modal->findChild<QToolButton *>("B_Sair")->click();
         });
         closer.start(10);
-        // The server clock has whole seconds: the call starts early in a second, so it ends in it.
-        while (QTime::currentTime().msec() > 800) QTest::qWait(50);
-        const QStringList texts = answering([&] { openReport(7, 0x0101); });
-        hostdb::HostDatabase(host->file()).setClockOffsetSeconds(0);
-        return texts;
+        for (int call = 0; call < 50; ++call) {
+            *shownWindow = false;
+            const qint64 began = QDateTime::currentSecsSinceEpoch();
+            const QStringList texts = answering([&] { openReport(7, 0x0101); });
+            if (QDateTime::currentSecsSinceEpoch() == began) return texts;
+        }
+        qFatal("50 calls in a row crossed into another second");
     }
 
 private slots:

@@ -1,13 +1,17 @@
 // The embedded host database as the library meets it: accounts and role, per-session staging,
 // NLS state, Oracle number formats, the host routines, length checks and the generator's data.
+#include "ExportRuns.h"
 #include "HostFixture.h"
 #include "db/DataSet.h"
 #include "db/Error.h"
 #include "db/Query.h"
 #include "hostdb/Generator.h"
+#include "hostdb/HostFile.h"
 #include "hostdb/OracleFormat.h"
 
 #include <QImage>
+#include <QUrl>
+#include <sqlite3.h>
 #include <QtTest>
 
 using db::Error;
@@ -20,6 +24,38 @@ class TestHostDb : public QObject
 
 private slots:
     void initTestCase() { host = std::make_unique<HostFixture>(); }
+
+    // A file read as an unchanging archive (no locks taken) that is changed after it was opened: the
+    // next read fails, naming the file, instead of mixing the two states.
+    void anArchiveThatChangesFailsTheNextRead()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("arquivo.db");
+        QVERIFY(copyInAnotherProcess(host->file(), file));
+        sqlite3 *reader = nullptr;
+        const QByteArray uri = QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded).toUtf8() + "?immutable=1";
+        QCOMPARE(sqlite3_open_v2(uri.constData(), &reader, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, hostdb::hostFileVfs()), SQLITE_OK);
+        const auto closed = qScopeGuard([&] { sqlite3_close(reader); });
+        auto count = [&](const char *table) {
+            sqlite3_stmt *stmt = nullptr;
+            int rc = sqlite3_prepare_v2(reader, QByteArray("SELECT COUNT(*) FROM \"").append(table).append("\"").constData(), -1, &stmt, nullptr);
+            if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
+            sqlite3_finalize(stmt);
+            return rc;
+        };
+        QCOMPARE(count("NIVRA_FIS.EMPRESA"), SQLITE_ROW);
+        hostdb::HostDatabase(file).exec("DELETE FROM \"NIVRA_PEC.HISTORICO_ABERTURA_CAMARA_ITEM\"");
+        QVERIFY(count("NIVRA_PEC.HISTORICO_ABERTURA_CAMARA_ITEM") != SQLITE_ROW);
+        QCOMPARE(hostdb::fileDamage(reader), QString("o arquivo %1 mudou durante a leitura (outro usuário o gravou); leia-o de novo").arg(file));
+    }
+
+    // Every page of a generated file keeps a checksum in its reserved bytes.
+    void generatedFilesKeepPageChecksums()
+    {
+        QFile f(host->file());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(int(quint8(f.read(100)[20])), 8);
+    }
 
     void wrongCredentialsAreRefused_data()
     {

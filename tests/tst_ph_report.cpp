@@ -83,7 +83,7 @@ class TestPhReport : public QObject
     report::Document generate(const ReportParameters &p)
     {
         run = std::make_unique<ReportRun>(folder.path());
-        if (!run->gather(p)) qWarning("no opening found");
+        if (!run->gather(p)) QTest::qFail("no opening found", __FILE__, __LINE__);
         reg = std::make_unique<RegisterReport>(*run);
         return reg->generate();
     }

@@ -2,6 +2,7 @@
 // the half-carcass readings read, checked against independent counts made with plain SQL over the
 // same file; the item query's IN lists and its diagnostic copy; the round trips of the staging; bad
 // list lines; a second run in the same window.
+#include "ExportRuns.h"
 #include "HostFixture.h"
 #include "reports/ph_register/ReportRun.h"
 
@@ -248,6 +249,23 @@ private slots:
         QVERIFY(!text.contains(":ID_CAMARA", Qt::CaseInsensitive));
         QVERIFY(!text.contains(":ID_HISTORICO_ABERTURA_CAMARA", Qt::CaseInsensitive));
         QCOMPARE(QDir(diagnostics.path()).entryList(QDir::Files), QStringList{"Q_RelatorioItem.sql"}); // nothing half-written
+    }
+
+    void aDiagnosticCopyThatFailsHalfWayKeepsTheOldOne()
+    {
+        QTemporaryDir folder;
+        QFile old(folder.filePath("Q_RelatorioItem.sql"));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("-- a copy of an earlier run\n");
+        old.close();
+        ReportRun run(folder.path());
+        limitFileSize(512); // the item query's text is several times that
+        const auto unlimited = qScopeGuard([] { limitFileSize(-1); });
+        const QString message = errorOf([&] { run.gather(day()); });
+        QVERIFY2(message.contains("cópia de diagnóstico"), qPrintable(message));
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("-- a copy of an earlier run\n"));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Q_RelatorioItem.sql"});
     }
 
     void anUnwritableDiagnosticFolderSaysWhich()

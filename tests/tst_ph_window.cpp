@@ -37,7 +37,7 @@ class TestPhWindow : public QObject
     {
         auto w = std::make_unique<TF_RMapaRegistroPHV6>();
         w->show();
-        if (!QTest::qWaitForWindowActive(w.get())) qWarning("the window did not become active");
+        if (!QTest::qWaitForWindowActive(w.get())) QTest::qFail("the window did not become active", __FILE__, __LINE__);
         w->cxDateEditDataAbate->setDate(host->day());
         return w;
     }

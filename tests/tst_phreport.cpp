@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QToolButton>
 #include <QtTest>
+#include <pwd.h>
 
 class TestPhreport : public QObject
 {
@@ -115,6 +116,11 @@ private slots:
         QTest::newRow("signature") << QStringList{"--signature", "boss"} << "use supervisor ou sector";
         QTest::newRow("a line the user may not report on") << QStringList{"--line", "5"} << "a linha 5 não existe";
         QTest::newRow("no password variable") << QStringList{"--password-env", "NO_SUCH_VARIABLE_4711"} << "NO_SUCH_VARIABLE_4711";
+        QTest::newRow("a line break after the date") << QStringList{"--date", "15/12/2026\n"} << "não é uma data DD/MM/AAAA";
+        QTest::newRow("a range longer than a year") << QStringList{"--date", "01/01/0001", "--to", "31/12/9999"} << "passa de 366 dias";
+        QTest::newRow("no output folder") << QStringList{"--out", ""} << "--out: falta o nome da pasta";
+        QTest::newRow("a destination code longer than staging takes") << QStringList{"--destinations", "UE," + QString(101, 'X')}
+                                                                       << "tem mais de 100 bytes";
     }
     void badOptions()
     {
@@ -131,7 +137,59 @@ private slots:
         const Outcome o = phreport(all);
         QCOMPARE(o.exitCode, 2);
         QVERIFY2(o.err.contains(says), qPrintable(o.err));
+        // Refused before connecting: a wrong password would otherwise end it with exit code 1.
+        if (!says.startsWith("a linha")) QCOMPARE(phreport(all, "not-the-password").exitCode, 2);
         QVERIFY(!QDir(out).exists() || QDir(out).entryList(QDir::Files).isEmpty());
+    }
+
+    void filtersThatMatchNothingSaySo_data()
+    {
+        QTest::addColumn<QStringList>("filters");
+        QTest::newRow("a destination no half carcass has") << QStringList{"--destinations", "ue"};
+        QTest::newRow("a lot that is not there") << QStringList{"--lots", "-1"};
+    }
+    void filtersThatMatchNothingSaySo()
+    {
+        QFETCH(QStringList, filters);
+        const QString out = work.filePath("filtros");
+        const Outcome o = phreport(connection() + QStringList{"--line", "1", "--date", host->day().toString("dd/MM/yyyy"), "--out", out} + filters);
+        QVERIFY2(o.exitCode == 0, qPrintable(o.err));
+        QVERIFY2(o.out.contains(host->day().toString("dd/MM/yyyy") + ": nenhuma meia carcaça da linha Abate Bovinos - Linha 1 atende aos filtros;"),
+                 qPrintable(o.out));
+        QVERIFY(!o.out.contains("nenhuma abertura"));
+        QVERIFY(!QDir(out).exists() || QDir(out).entryList(QDir::Files).isEmpty());
+    }
+
+    void resultLinesThatCannotBeWrittenFailTheRun()
+    {
+        QProcess p;
+        p.setProcessEnvironment(phreportEnvironment(*host, work.path()));
+        p.setStandardOutputFile("/dev/full");
+        p.start(PHREPORT, QStringList{"export"} + connection()
+                              + QStringList{"--line", "1", "--date", host->day().toString("dd/MM/yyyy"), "--out", work.filePath("cheio")});
+        QVERIFY(p.waitForFinished(120000));
+        QCOMPARE(p.exitCode(), 1);
+        QVERIFY2(QString::fromLocal8Bit(p.readAllStandardError()).contains("não puderam ser escritas"), "no message");
+    }
+
+    // Two OS users export in turn with the default diagnostic folder: each has a folder of its own.
+    void eachUserHasItsOwnDiagnosticFolder()
+    {
+        if (!mayRunAsAnotherUser()) QSKIP("needs root, to export as the user nobody too");
+        SharedFolder files("usuarios"), temp("temporaria", true);
+        const QString file = files.filePath("planta.db");
+        QVERIFY(copyInAnotherProcess(host->file(), file));
+        QStringList options = connection() + QStringList{"--line", "1", "--date", host->day().toString("dd/MM/yyyy")};
+        options[options.indexOf("--server") + 1] = file;
+        QProcessEnvironment env = phreportEnvironment(*host, work.path());
+        env.remove("PHREGISTER_DIAGNOSTIC_FOLDER");
+        env.insert("TMPDIR", temp.path());
+        const Outcome first = runProgram(PHREPORT, QStringList{"export"} + options + QStringList{"--out", temp.filePath("raiz")}, env);
+        QVERIFY2(first.exitCode == 0, qPrintable(first.err));
+        const Outcome second = runAsNobody(PHREPORT, QStringList{"export"} + options + QStringList{"--out", temp.filePath("ninguem")}, env);
+        QVERIFY2(second.exitCode == 0, qPrintable(second.err));
+        QVERIFY(QFile::exists(temp.filePath("tevrin-0/Q_RelatorioItem.sql")));
+        QVERIFY(QFile::exists(temp.filePath(QString("tevrin-%1/Q_RelatorioItem.sql").arg(getpwnam("nobody")->pw_uid))));
     }
 
     void aRefusingDatabaseLeavesNoFile()

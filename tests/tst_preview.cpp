@@ -26,6 +26,22 @@
 
 using namespace forms;
 
+// Counts the message boxes that show and answers each from its own event loop.
+class BoxAnswerer : public QObject
+{
+public:
+    int boxes = 0;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto *box = qobject_cast<QMessageBox *>(watched)) {
+                ++boxes;
+                QMetaObject::invokeMethod(box, &QMessageBox::accept, Qt::QueuedConnection);
+            }
+        return false;
+    }
+};
+
 class TestPreview : public QObject
 {
     Q_OBJECT
@@ -307,18 +323,21 @@ private slots:
         const Messages::Handler recording = Messages::setHandler(nullptr);
         TCF_Preview7 preview;
         failing = true;
-        int boxes = 0;
-        QTimer answerer;
-        connect(&answerer, &QTimer::timeout, [&] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                ++boxes;
-                box->accept();
+        // Each box is counted as it shows and answered as soon as its own loop runs.
+        BoxAnswerer answerer;
+        qApp->installEventFilter(&answerer);
+        execute(preview, [&] {
+            QTRY_COMPARE(answerer.boxes, 1);
+            // Everything that closing the box set off (the focus back in the page box among it)
+            // runs to its end: a second box would show, and be counted, in there.
+            for (int round = 0; round < 5; ++round) {
+                QCoreApplication::sendPostedEvents();
+                QCoreApplication::processEvents();
             }
         });
-        answerer.start(10);
-        execute(preview, [&] { QTest::qWait(400); });
+        qApp->removeEventFilter(&answerer);
         Messages::setHandler(recording);
-        QCOMPARE(boxes, 1);
+        QCOMPARE(answerer.boxes, 1);
     }
 
     void menuShortcutsWinOverThePageBox()

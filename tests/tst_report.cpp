@@ -4,6 +4,8 @@
 #include "report/PdfWriter.h"
 #include "report/Renderer.h"
 #include "report/TableSource.h"
+#include "ExportRuns.h"
+#include "files/WholeFile.h"
 
 #include <QPdfWriter>
 #include <QProcess>
@@ -395,6 +397,53 @@ private slots:
         } catch (const std::runtime_error &e) {
             QCOMPARE(QString::fromUtf8(e.what()), QString("A impressora ou o arquivo de saída não pôde ser aberto."));
         }
+    }
+
+    void aWriteThatFailsHalfWayKeepsTheOldFile()
+    {
+        // The old register is whole; the new one, ten times its size, meets a full disk half-way.
+        auto ds = table({"N"}, {});
+        for (int i = 0; i < 3000; ++i) ds->append({i});
+        Report r;
+        r.pipeline = ds.get();
+        r.band(Band::Detail, 5).add(dbText("n", {0, 0, 40, 4}, "N"));
+        const Document large = Generator(r).generate();
+        Document small;
+        small.pages.emplace_back();
+        QTemporaryDir dir;
+        const QString file = dir.filePath("R10-1-2026-12-15.pdf");
+        writePdf(small, file);
+        QFile old(file);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        const QByteArray before = old.readAll();
+        old.close();
+        limitFileSize(20 * before.size());
+        const auto unlimited = qScopeGuard([] { limitFileSize(-1); });
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, writePdf(large, file));
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"R10-1-2026-12-15.pdf"});
+    }
+
+    void leftoversOfAKilledWriterGoWithTheNextWrite()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("R10-1-2026-12-15.pdf");
+        // What a killed writer left (no lock holds it any more), and the file of a writer at work.
+        const QString abandoned = dir.filePath(".R10-1-2026-12-15.pdf.k1ll3d.tmp");
+        QFile(abandoned).open(QIODevice::WriteOnly);
+        files::WholeFile atWork(file);
+        QVERIFY(atWork.open());
+        // Hidden and not named like a register.
+        QVERIFY2(QRegularExpression("^\\.R10-1-2026-12-15\\.pdf\\.[a-z0-9]{6}\\.tmp$").match(QFileInfo(atWork.temporaryPath()).fileName()).hasMatch(),
+                 qPrintable(atWork.temporaryPath()));
+        Document doc;
+        doc.pages.emplace_back();
+        writePdf(doc, file);
+        QVERIFY(!QFile::exists(abandoned));
+        QVERIFY(QFile::exists(atWork.temporaryPath()));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList({QFileInfo(atWork.temporaryPath()).fileName(), "R10-1-2026-12-15.pdf"}));
     }
 
     void aPdfHoldsTheTextsOnTheirPages()

@@ -13,6 +13,7 @@
 
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
 
 using namespace session;
 
@@ -241,6 +242,11 @@ private slots:
         QByteArray noBits = bmp;
         noBits[28] = noBits[29] = 0;
         QTest::newRow("no bits per pixel") << noBits << false;
+        // An 8-bit run-length bitmap of 232x41 whose 63 bytes of codes end long before its last
+        // row: the decoder left most pixels as the memory held them, another picture each time.
+        QFile cutShort(QFINDTESTDATA("fixtures/logo-rle8-cut-short.bmp"));
+        QVERIFY(cutShort.open(QIODevice::ReadOnly));
+        QTest::newRow("run-length codes cut short") << cutShort.readAll() << false;
     }
     void truncatedLogosGiveNoPicture()
     {
@@ -249,6 +255,60 @@ private slots:
         const QImage image = decodeLogo(value);
         QCOMPARE(!image.isNull(), picture);
         if (picture) QCOMPARE(image.size(), QSize(96, 48));
+    }
+
+    // Run-length bitmaps of 4x2 pixels: a picture only when the codes paint every pixel, and then
+    // the pixels the codes say.
+    void runLengthLogos_data()
+    {
+        QTest::addColumn<int>("bits");
+        QTest::addColumn<QByteArray>("codes");
+        QTest::addColumn<QString>("pixels"); // palette indices, top row first; empty: no picture
+        // Bottom row first: a run of 3 and a single pixel, end of line; then an absolute run of 4.
+        QTest::newRow("8 bits, runs") << 8 << QByteArray::fromHex("0301010200000004030201040000") << "3214,1112";
+        QTest::newRow("8 bits, end of bitmap after the last row") << 8 << QByteArray::fromHex("0401000004020001") << "2222,1111";
+        QTest::newRow("8 bits, the last row full and no end code") << 8 << QByteArray::fromHex("040100000402") << "2222,1111";
+        QTest::newRow("8 bits, cut in the last row") << 8 << QByteArray::fromHex("0401000003") << "";
+        QTest::newRow("8 bits, cut in an absolute run") << 8 << QByteArray::fromHex("04010000000403") << "";
+        QTest::newRow("8 bits, a row ended early") << 8 << QByteArray::fromHex("030100000402") << "";
+        QTest::newRow("8 bits, the bitmap ended early") << 8 << QByteArray::fromHex("04010001") << "";
+        QTest::newRow("8 bits, a jump") << 8 << QByteArray::fromHex("0201000202000000040200") << "";
+        QTest::newRow("8 bits, a run past the row") << 8 << QByteArray::fromHex("0501000004020001") << "";
+        QTest::newRow("4 bits, runs") << 4 << QByteArray::fromHex("041200000422") << "2222,1212";
+        QTest::newRow("4 bits, cut short") << 4 << QByteArray::fromHex("04120000") << "";
+    }
+    void runLengthLogos()
+    {
+        QFETCH(int, bits);
+        QFETCH(QByteArray, codes);
+        QFETCH(QString, pixels);
+        const int paletteAt = 14 + 40, colours = 16;
+        QByteArray bmp(paletteAt + colours * 4, '\0');
+        auto put = [&](int at, quint32 v, int bytes) { for (int i = 0; i < bytes; ++i) bmp[at + i] = char(v >> (8 * i)); };
+        bmp[0] = 'B';
+        bmp[1] = 'M';
+        put(2, quint32(bmp.size() + codes.size()), 4);
+        put(10, quint32(bmp.size()), 4);
+        put(14, 40, 4);
+        put(18, 4, 4);
+        put(22, 2, 4);
+        put(26, 1, 2);
+        put(28, quint32(bits), 2);
+        put(30, bits == 8 ? 1 : 2, 4); // RLE8, RLE4
+        put(34, quint32(codes.size()), 4);
+        put(46, colours, 4);
+        for (int i = 0; i < colours; ++i) put(paletteAt + 4 * i, quint32(i * 0x0f0f0f), 4);
+        bmp += codes;
+        const QImage image = decodeLogo(bmp);
+        QCOMPARE(image.isNull(), pixels.isEmpty());
+        if (image.isNull()) return;
+        QStringList rows;
+        for (int y = 0; y < image.height(); ++y) {
+            QString row;
+            for (int x = 0; x < image.width(); ++x) row += QString::number(image.pixelIndex(x, y), 16);
+            rows << row;
+        }
+        QCOMPARE(rows.join(u','), pixels);
     }
 
     void rolePasswordsAsWritten_data()
@@ -306,16 +366,28 @@ private slots:
         QTest::newRow("not an INI file") << "<html>\nsenha do papel\n</html>\n" << "linhas não reconhecidas: 1, 2, 3";
         QTest::newRow("empty value") << "[Database]\nRolePassword=   \n" << "não tem RolePassword preenchido";
         QTest::newRow("another section") << "[Report]\nRolePassword=x\n" << "não tem RolePassword preenchido";
+        // Only a regular file of a settings file's size is read: the load never waits on a FIFO,
+        // nor reads a device or a huge file to the end; the message stays short.
+        QTest::newRow("a FIFO") << "<fifo>" << "não é um arquivo comum";
+        QTest::newRow("a device") << "<device>" << "não é um arquivo comum";
+        QTest::newRow("a huge file") << "<huge>" << "passa de 64 KiB";
+        QTest::newRow("thousands of lines not understood") << QString("linha\n").repeated(5000)
+                                                           << "linhas não reconhecidas: 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, e mais 4990)";
     }
     void aMissingRolePasswordSaysWhere()
     {
         QFETCH(QString, content);
         QFETCH(QString, says);
         QTemporaryDir dir;
-        const QString file = dir.filePath("phregister.ini");
+        const QString file = content == "<device>" ? QString("/dev/zero") : dir.filePath("phregister.ini");
         if (content == "<folder>") {
             QVERIFY(QDir().mkpath(file));
-        } else if (content != "<none>") {
+        } else if (content == "<fifo>") {
+            QCOMPARE(mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        } else if (content == "<huge>") {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.resize(50 * 1024 * 1024));
+        } else if (content != "<none>" && content != "<device>") {
             QFile f(file);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(content.toUtf8());
@@ -333,6 +405,7 @@ private slots:
         QVERIFY2(message.contains("A senha do papel NIVRA_USER não está configurada"), qPrintable(message));
         QVERIFY2(message.contains(QDir::toNativeSeparators(file)) && message.contains(says), qPrintable(message));
         QVERIFY2(message.contains("PHREGISTER_ROLE_PASSWORD"), qPrintable(message));
+        QVERIFY2(message.size() < 600, qPrintable(message));
     }
 
     void serverClock()

@@ -6,8 +6,10 @@
 #include "OracleFormat.h"
 #include "Schema.h"
 #include "db/Error.h"
+#include "files/WholeFile.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QImage>
 #include <QVariant>
 #include <random>
@@ -144,7 +146,8 @@ QVariant limit(double v) { return v > 0 ? QVariant(v) : QVariant(); }
 
 } // namespace
 
-void generateHostDatabase(const QString &file, const GeneratorOptions &options)
+// Fills a new file that nothing else can see yet.
+static void fillHostDatabase(const QString &file, const GeneratorOptions &options)
 {
     HostDatabase::create(file, options.credentials);
     HostDatabase host(file);
@@ -359,6 +362,17 @@ void generateHostDatabase(const QString &file, const GeneratorOptions &options)
     host.exec(QStringLiteral("ANALYZE"));
     host.exec(QStringLiteral("INSERT INTO \"NIVRA.USUARIO_EMPRESA\" (USUARIO, CODIGO_EMPRESA) VALUES ('%1', 1), ('%1', 2)")
                   .arg(options.credentials.user.trimmed().toUpper().replace(u'\'', QLatin1String("''"))));
+}
+
+void generateHostDatabase(const QString &file, const GeneratorOptions &options)
+{
+    // Made under a temporary name and put in place whole: a run that is killed or runs out of disk
+    // leaves no file that would open as a plant's database, nor one that stands in a new run's way.
+    if (QFileInfo::exists(file)) throw Error(QStringLiteral("%1 already exists").arg(file));
+    files::WholeFile whole(file);
+    if (!whole.open()) throw Error(QStringLiteral("Cannot create %1: %2").arg(file, whole.errorString()));
+    fillHostDatabase(whole.temporaryPath(), options);
+    if (!whole.commit(files::WholeFile::KeepExisting)) throw Error(QStringLiteral("Cannot create %1: %2").arg(file, whole.errorString()));
 }
 
 } // namespace hostdb

@@ -18,7 +18,7 @@ struct GeneratorOptions
     Credentials credentials;
 };
 
-// Creates the file (it must not exist) and fills it.
+// Creates the file (it must not exist) and fills it; the file appears whole or not at all.
 void generateHostDatabase(const QString &file, const GeneratorOptions &options);
 
 bool parseSize(const QString &text, Size *size);

@@ -2,6 +2,7 @@
 #include "HostDatabase.h"
 
 #include "Accounts.h"
+#include "HostFile.h"
 #include "Schema.h"
 #include "db/Error.h"
 
@@ -15,7 +16,7 @@ using db::Error;
 HostDatabase::HostDatabase(const QString &file)
 {
     const QByteArray path = file.toUtf8();
-    if (sqlite3_open_v2(path.constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path.constData(), &m_db, SQLITE_OPEN_READWRITE, hostFileVfs()) != SQLITE_OK) {
         const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
         sqlite3_close(m_db);
         throw Error(QStringLiteral("Cannot open host database %1: %2").arg(file, message));
@@ -39,15 +40,16 @@ void HostDatabase::create(const QString &file, const Credentials &credentials)
 {
     if (credentials.user.trimmed().isEmpty() || credentials.password.isEmpty() || credentials.rolePassword.isEmpty())
         throw Error(QStringLiteral("A host database needs a user name, its password and the role password"));
-    if (QFileInfo::exists(file)) throw Error(QStringLiteral("%1 already exists").arg(file));
+    if (QFileInfo(file).size() > 0) throw Error(QStringLiteral("%1 already exists").arg(file));
     sqlite3 *db = nullptr;
     const QByteArray path = file.toUtf8();
-    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, hostFileVfs()) != SQLITE_OK) {
         sqlite3_close(db);
         throw Error(QStringLiteral("Cannot create %1").arg(file));
     }
     sqlite3_close(db);
     HostDatabase host(file);
+    keepPageChecksums(host.m_db);
     host.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
     host.exec(QStringLiteral("BEGIN"));
     for (const QString &sql : internalTableSql()) host.exec(sql);

@@ -26,7 +26,7 @@ public:
     HostDatabase &operator=(const HostDatabase &) = delete;
 
     // Creates a new file with every schema table, the role NIVRA_USER and the user of the credentials.
-    // Refuses to overwrite an existing file.
+    // Refuses to overwrite an existing file; an empty one is taken as new.
     static void create(const QString &file, const Credentials &credentials);
 
     void addUser(const QString &user, const QString &password, const QList<int> &companies);

@@ -2,6 +2,7 @@
 #include "HostSession.h"
 
 #include "Accounts.h"
+#include "HostFile.h"
 #include "HostRoutines.h"
 #include "OracleFunctions.h"
 #include "Schema.h"
@@ -147,7 +148,9 @@ int HostSession::authorize(void *selfPtr, int action, const char *a, const char 
 
 QString HostSession::oracleMessage(const QString &sqliteMessage)
 {
-    const QString message = translate(sqliteMessage, m_denied);
+    // Damage in what the statement read is told as such, whatever SQLite made of it.
+    const QString damage = statementDamage(m_db);
+    const QString message = !damage.isEmpty() ? damage : translate(sqliteMessage, m_denied);
     m_denied.clear();
     return message;
 }

@@ -275,7 +275,7 @@ int PdfPageDevice::metric(PaintDeviceMetric metric) const
 
 PdfFile::PdfFile(const QString &fileName, const QSizeF &pageSizeMm) : m_file(fileName), m_pointSize(pageSizeMm * kPointsPerMm)
 {
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+    if (!m_file.open()) return;
     write("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n");
     m_offsets.resize(2); // the catalog and the page tree come at the end
     const char *fonts[] = {"Helvetica", "Helvetica-Bold", "Helvetica-Oblique", "Helvetica-BoldOblique"};
@@ -285,7 +285,7 @@ PdfFile::PdfFile(const QString &fileName, const QSizeF &pageSizeMm) : m_file(fil
 
 void PdfFile::write(const QByteArray &bytes)
 {
-    m_file.write(bytes);
+    m_file.device().write(bytes);
     m_offset += bytes.size();
 }
 
@@ -320,7 +320,7 @@ void PdfFile::addPage(const PdfPage &page)
 
 bool PdfFile::finish(const DocumentInfo &info)
 {
-    if (!m_file.isOpen()) return false;
+    if (!isOpen()) return false;
     QByteArray information = "<< /Producer " + pdfText(QStringLiteral("phregister"));
     const std::pair<const char *, QString> entries[] = {
         {"Title", info.title}, {"Subject", info.subject}, {"Keywords", info.keywords}, {"Creator", info.creator}};

@@ -9,9 +9,9 @@
 #pragma once
 
 #include "Document.h"
+#include "files/WholeFile.h"
 
 #include <QPaintDevice>
-#include <QSaveFile>
 #include <QSizeF>
 #include <memory>
 #include <vector>
@@ -67,7 +67,7 @@ private:
     int addStream(const QByteArray &dictionary, const QByteArray &deflatedData);
     void write(const QByteArray &bytes);
 
-    QSaveFile m_file;
+    files::WholeFile m_file;
     QSizeF m_pointSize;
     qint64 m_offset = 0;
     QVector<qint64> m_offsets;

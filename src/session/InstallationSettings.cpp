@@ -6,17 +6,22 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QStringDecoder>
+#ifndef Q_OS_WIN
+#include <unistd.h>
+#endif
 
 namespace session {
 
 namespace {
 
+// Each user's own: a folder that one user made is not another's to write in, so a folder shared by
+// every user of the machine would fail every user but the first.
 QString defaultDiagnosticFolder()
 {
 #ifdef Q_OS_WIN
-    return QStringLiteral("c:\\temp\\tevrin\\");
+    return QDir::toNativeSeparators(QDir::tempPath() + QStringLiteral("/tevrin/"));
 #else
-    return QDir::tempPath() + QStringLiteral("/tevrin/");
+    return QDir::tempPath() + QStringLiteral("/tevrin-%1/").arg(getuid());
 #endif
 }
 
@@ -87,16 +92,25 @@ InstallationSettings InstallationSettings::parse(const QByteArray &bytes)
 InstallationSettings InstallationSettings::load()
 {
     const QString file = settingsFile();
+    const QFileInfo info(file);
     QFile f(file);
     InstallationSettings s;
-    if (!QFileInfo::exists(file)) {
+    // Only a regular file of a settings file's size is read: a FIFO would hold the load forever, a
+    // device or a huge file would be read until memory runs out.
+    if (!info.exists()) {
         s = parse({});
         s.fileProblem = QStringLiteral("não existe");
+    } else if (!info.isFile() && !info.isDir()) {
+        s = parse({});
+        s.fileProblem = QStringLiteral("não é um arquivo comum");
+    } else if (info.size() > kLargestFile) {
+        s = parse({});
+        s.fileProblem = QStringLiteral("passa de %1 KiB").arg(kLargestFile / 1024);
     } else if (!f.open(QIODevice::ReadOnly)) {
         s = parse({});
         s.fileProblem = QStringLiteral("não pôde ser lido (%1)").arg(f.errorString());
     } else {
-        s = parse(f.readAll());
+        s = parse(f.read(kLargestFile));
     }
     s.file = file;
     overriddenBy("PHREGISTER_ROLE_PASSWORD", s.rolePassword);
@@ -114,8 +128,11 @@ RoleSetting InstallationSettings::role() const
     else fileState = QStringLiteral("o arquivo de configuração %1 não tem RolePassword preenchido na seção [Database]")
                          .arg(QDir::toNativeSeparators(file));
     if (!ignoredLines.isEmpty()) {
+        // A short message however many lines the file has: the first few, then how many more.
+        constexpr int kListed = 10;
         QStringList numbers;
-        for (int n : ignoredLines) numbers << QString::number(n);
+        for (int n : ignoredLines.first(std::min(kListed, int(ignoredLines.size())))) numbers << QString::number(n);
+        if (ignoredLines.size() > kListed) numbers << QStringLiteral("e mais %1").arg(ignoredLines.size() - kListed);
         fileState += QStringLiteral(" (linhas não reconhecidas: %1)").arg(numbers.join(QStringLiteral(", ")));
     }
     role.absence = QStringLiteral("A senha do papel NIVRA_USER não está configurada: %1, e a variável "

@@ -28,6 +28,9 @@ struct InstallationSettings
     QString fileProblem;     // why it gave nothing: missing, unreadable; empty when it was read
     QList<int> ignoredLines; // lines of the file that are none of the forms above
 
+    // The largest settings file read; anything but a regular file of at most this size gives nothing.
+    static constexpr qint64 kLargestFile = 64 * 1024;
+
     static QString settingsFile();
     static InstallationSettings load();
     // Reads settings text as the file holds it (the environment is not consulted).

@@ -16,6 +16,39 @@ bool hasGraphicHeader(const QByteArray &value)
     return value.size() >= 8 && u16(value, 0) == 1 && u16(value, 2) == 0x0100 && u32(value, 4) == quint32(value.size() - 8);
 }
 
+// Whether run-length pixel data (8 or 4 bits a pixel) paints every pixel of the picture: each row
+// filled before its end-of-line code, the last one before the data ends. The decoder leaves a pixel
+// that no code paints as the memory happened to hold, so data cut short, a jump (delta) or a row or
+// bitmap ended early would give another picture at each decoding.
+bool paintsEveryPixel(const QByteArray &codes, quint64 width, quint64 height, quint64 bits)
+{
+    const auto byte = [&](qsizetype at) { return quint8(codes[at]); };
+    quint64 x = 0, y = 0;
+    qsizetype at = 0;
+    while (y < height) {
+        if (y + 1 == height && x == width) return true; // the last row is full: the rest is not read
+        if (at + 2 > codes.size()) return false;
+        const quint64 count = byte(at), code = byte(at + 1);
+        at += 2;
+        if (count > 0) { // a run of one colour (or, at 4 bits, of two alternating ones)
+            if (x + count > width) return false;
+            x += count;
+        } else if (code == 0) { // end of line
+            if (x != width) return false;
+            x = 0;
+            ++y;
+        } else if (code == 1 || code == 2) { // end of bitmap before the last row is full; a jump
+            return false;
+        } else { // absolute run: `code` pixels, their bytes padded to an even count
+            const qsizetype bytes = qsizetype(bits == 8 ? code : (code + 1) / 2);
+            if (x + code > width || at + bytes + (bytes & 1) > codes.size()) return false;
+            x += code;
+            at += bytes + (bytes & 1);
+        }
+    }
+    return true;
+}
+
 // Whether a BMP holds every byte its headers declare: the info header and the pixel data.
 bool complete(const QByteArray &bmp)
 {
@@ -40,7 +73,12 @@ bool complete(const QByteArray &bmp)
         imageSize = u32(bmp, 34);
     }
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return false;
-    constexpr quint64 kRgb = 0, kBitFields = 3;
+    constexpr quint64 kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3;
+    if (compression == kRle8 || compression == kRle4) {
+        // Run-length data is stored bottom-up only, and its bits per pixel are those of its kind.
+        if (bits != (compression == kRle8 ? 8 : 4) || qint32(u32(bmp, 22)) < 0 || pixelsAt > quint64(bmp.size())) return false;
+        return paintsEveryPixel(bmp.mid(int(pixelsAt)), width, height, bits);
+    }
     quint64 pixels = imageSize;
     if (compression == kRgb || compression == kBitFields) {
         // width < 2^31 and bits <= 32: the row fits; rows times height may not.

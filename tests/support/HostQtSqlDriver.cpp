@@ -4,12 +4,15 @@
 
 #include "db/Error.h"
 #include "db/SqlLexer.h"
+#include "hostdb/HostFile.h"
 #include "hostdb/HostSession.h"
 #include "hostdb/OracleFormat.h"
 #include "hostdb/SqliteDriver.h"
 #include "hostdb/StoredValues.h"
 
 #include <QAtomicInt>
+#include <QFileInfo>
+#include <QUrl>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlDriverCreatorBase>
@@ -66,7 +69,10 @@ public:
             hostdb::checkHostFile(file);
             m_innerName = QStringLiteral("host-qsqlite-%1").arg(innerSerial.fetchAndAddRelaxed(1));
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_innerName);
-            db.setDatabaseName(file);
+            // Through the host files' own layer, as every connection to one goes.
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
+            db.setDatabaseName(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toString(QUrl::FullyEncoded) + QStringLiteral("?vfs=")
+                               + QLatin1String(hostdb::hostFileVfs()));
             if (!db.open()) throw db::Error(db.lastError().text());
             sqlite3 *handle = handleOf<sqlite3>(db.driver()->handle(), "sqlite3*");
             if (!handle) throw db::Error(QStringLiteral("QSQLITE has no sqlite3 handle"));

@@ -45,6 +45,9 @@ int exportDays(const ExportOptions &o, const ExportSession &s, QTextStream &out,
     parameters.printEmissionDate = ph_register::printsEmissionDate(company);
     if (!QDir().mkpath(o.out)) throw db::Error(QStringLiteral("A pasta %1 não pôde ser criada.").arg(o.out));
 
+    // With a filter, a day without rows may well have openings: none of its half carcasses matched.
+    const bool filtered = parameters.situacao != 2 || !ph_register::filledLines(parameters.destinations).isEmpty()
+                       || !ph_register::filledLines(parameters.lots).isEmpty() || !ph_register::filledLines(parameters.chambers).isEmpty();
     ph_register::ReportRun run(module.diagnosticFolder());
     ph_register::RegisterReport report(run);
     for (QDate day = parameters.date; day <= o.to; day = day.addDays(1)) {
@@ -52,7 +55,9 @@ int exportDays(const ExportOptions &o, const ExportSession &s, QTextStream &out,
         const QString date = day.toString(db::shortDateFormat());
         module.DBXConnection.resetCounters();
         if (!run.gather(parameters)) {
-            out << date << ": nenhuma abertura de câmara na linha " << line << "; nenhum arquivo gravado\n";
+            out << date << ": " << (filtered ? QStringLiteral("nenhuma meia carcaça da linha %1 atende aos filtros")
+                                             : QStringLiteral("nenhuma abertura de câmara na linha %1")).arg(line)
+                << "; nenhum arquivo gravado\n";
             out.flush();
             continue;
         }

@@ -8,7 +8,8 @@ namespace {
 
 QDate day(const QString &option, const QString &text)
 {
-    static const QRegularExpression form(QStringLiteral("^(\\d{2})/(\\d{2})/(\\d{4})$"));
+    // Anchored at both ends: nothing, not even a line break, may follow the year.
+    static const QRegularExpression form(QRegularExpression::anchoredPattern(QStringLiteral("(\\d{2})/(\\d{2})/(\\d{4})")));
     const QRegularExpressionMatch m = form.match(text);
     const QDate d = m.hasMatch() ? QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt()) : QDate();
     if (!d.isValid()) throw BadOptions(QStringLiteral("--%1 \"%2\" não é uma data DD/MM/AAAA.").arg(option, text));
@@ -16,6 +17,17 @@ QDate day(const QString &option, const QString &text)
 }
 
 QStringList list(const QString &text) { return text.isEmpty() ? QStringList() : text.split(u','); }
+
+// Destination codes are staged in NIVRA.CLAUSULA_IN.CARACTER, VARCHAR2(100): a longer code could
+// match nothing and the database would refuse it.
+QStringList destinationCodes(const QString &text)
+{
+    const QStringList codes = list(text);
+    for (const QString &code : codes)
+        if (code.toUtf8().size() > kLongestDestinationCode)
+            throw BadOptions(QStringLiteral("--destinations: \"%1\" tem mais de %2 bytes.").arg(code).arg(kLongestDestinationCode));
+    return codes;
+}
 
 // A list of whole numbers, each checked.
 QStringList numbers(const QString &option, const QString &text)
@@ -73,12 +85,14 @@ ExportOptions parseExportOptions(const QStringList &arguments)
     r.date = day(QStringLiteral("date"), p.value("date"));
     o.to = p.isSet("to") ? day(QStringLiteral("to"), p.value("to")) : r.date;
     if (o.to < r.date) throw BadOptions(QStringLiteral("--to %1 vem antes de --date %2.").arg(p.value("to"), p.value("date")));
+    if (r.date.daysTo(o.to) >= kLongestRangeDays)
+        throw BadOptions(QStringLiteral("--date %1 a --to %2: o intervalo passa de %3 dias.").arg(p.value("date"), p.value("to")).arg(kLongestRangeDays));
     const QString status = p.value("status").isEmpty() ? QStringLiteral("all") : p.value("status");
     if (status == QLatin1String("conforming")) r.situacao = 0;
     else if (status == QLatin1String("nonconforming")) r.situacao = 1;
     else if (status == QLatin1String("all")) r.situacao = 2;
     else throw BadOptions(QStringLiteral("--status \"%1\": use all, conforming ou nonconforming.").arg(status));
-    r.destinations = list(p.value("destinations"));
+    r.destinations = destinationCodes(p.value("destinations"));
     r.lots = numbers(QStringLiteral("lots"), p.value("lots"));
     r.chambers = numbers(QStringLiteral("chambers"), p.value("chambers"));
     const QString signature = p.value("signature").isEmpty() ? QStringLiteral("supervisor") : p.value("signature");
@@ -88,5 +102,6 @@ ExportOptions parseExportOptions(const QStringList &arguments)
     r.signaturesLastPageOnly = p.isSet("signatures-last-page");
     r.collectionDates = !p.isSet("no-collection-dates");
     o.out = p.value("out");
+    if (o.out.isEmpty()) throw BadOptions(QStringLiteral("--out: falta o nome da pasta."));
     return o;
 }

@@ -7,6 +7,10 @@
 
 #include <QStringList>
 
+// The longest range one export runs (a year), and the longest destination code it stages.
+constexpr qint64 kLongestRangeDays = 366;
+constexpr qsizetype kLongestDestinationCode = 100;
+
 struct ExportOptions
 {
     QString server;

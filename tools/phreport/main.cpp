@@ -60,8 +60,16 @@ int main(int argc, char **argv)
     db::setShortDateFormat(QStringLiteral("dd/MM/yyyy"));
     try {
         const session::InstallationSettings settings = session::InstallationSettings::load();
-        return exportDays(options, {library::makeDriver(settings.driver), settings.role(), settings.diagnosticFolder, isatty(fileno(stdout)) != 0},
-                          out(), err());
+        const int code = exportDays(options, {library::makeDriver(settings.driver), settings.role(), settings.diagnosticFolder,
+                                              isatty(fileno(stdout)) != 0},
+                                    out(), err());
+        // The result lines are the run's report: when they could not be written, the run failed.
+        out().flush();
+        if (out().status() != QTextStream::Ok || std::fflush(stdout) != 0) {
+            err() << "phreport: as linhas do resultado não puderam ser escritas na saída padrão.\n";
+            return 1;
+        }
+        return code;
     } catch (const db::UserMessage &e) {
         err() << "phreport: " << e.what() << "\n";
         return 2;

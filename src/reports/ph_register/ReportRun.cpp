@@ -4,11 +4,11 @@
 #include "Statements.h"
 #include "db/Error.h"
 #include "db/Query.h"
+#include "files/WholeFile.h"
 #include "session/SharedRoutines.h"
 #include "session/TGlobal_Library.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 namespace ph_register {
 
@@ -107,8 +107,8 @@ void ReportRun::GravaSqlItens(const QString &name, const QString &text)
 {
     // Written whole or not at all (a temporary file renamed at the end), in UTF-8.
     const QString folder = QDir::cleanPath(m_diagnosticFolder);
-    QSaveFile file(QDir(folder).filePath(name + QStringLiteral(".sql")));
-    const bool written = QDir().mkpath(folder) && file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) >= 0 && file.commit();
+    files::WholeFile file(QDir(folder).filePath(name + QStringLiteral(".sql")));
+    const bool written = QDir().mkpath(folder) && file.open() && file.device().write(text.toUtf8()) >= 0 && file.commit();
     if (!written)
         throw db::Error(QStringLiteral("A cópia de diagnóstico do comando %1 não pôde ser gravada na pasta %2: %3")
                             .arg(name, QDir::toNativeSeparators(folder), file.errorString()));

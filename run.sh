@@ -8,7 +8,13 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")" && pwd)"
 build="${BUILD_DIR:-$root/build}"
-BUILD_DIR="$build" "$root/scripts/build.sh" >/dev/null
+# Quiet when the build succeeds; its whole output when it fails.
+mkdir -p "$build"
+if ! BUILD_DIR="$build" "$root/scripts/build.sh" >"$build/run-build.log" 2>&1; then
+  cat "$build/run-build.log" >&2
+  echo "run.sh: the build failed (its output is above and in $build/run-build.log)" >&2
+  exit 1
+fi
 secret() { head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9'; }
 export HOSTDB_USER="${HOSTDB_USER:-qualidade}"
 export HOSTDB_PASSWORD="${HOSTDB_PASSWORD:-$(secret)}"

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
@@ -52,6 +53,16 @@ QByteArray settingsText(const QCommandLineParser &p)
     return lines.join("\r\n").toLocal8Bit();
 }
 
+// The library installed beside this program (<prefix>/bin and <prefix>/lib/phregister), or the one
+// of the build it belongs to, wherever that tree is; else the one the system's loader finds.
+QString defaultLibrary()
+{
+    const QDir here(QCoreApplication::applicationDirPath());
+    for (const char *relative : {PHREGISTER_INSTALLED_LIBRARY, PHREGISTER_BUILD_LIBRARY})
+        if (const QString file = here.absoluteFilePath(QString::fromUtf8(relative)); QFile::exists(file)) return file;
+    return QStringLiteral("phregister");
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -65,7 +76,7 @@ int main(int argc, char **argv)
     if (qt->load("qtbase_pt_BR", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) app.installTranslator(qt);
     QCommandLineParser p;
     p.addHelpOption();
-    p.addOptions({{"library", "the report library to load", "file", PHREGISTER_DEFAULT_LIBRARY},
+    p.addOptions({{"library", "the report library to load (default: the one installed beside ph-host, or the build's)", "file"},
                   {"settings-file", "a file holding the connection settings text", "file"},
                   {"server", "SERVER NAME of the settings text", "database"},
                   {"user", "USER NAME of the settings text", "name"},
@@ -102,10 +113,7 @@ int main(int argc, char **argv)
         answerer.start(20);
     }
 
-    // The library of the build by default; once installed, the one the system's loader finds.
-    QString libraryFile = p.value("library");
-    if (!p.isSet("library") && !QFile::exists(libraryFile)) libraryFile = QStringLiteral("phregister");
-    QLibrary library(libraryFile);
+    QLibrary library(p.isSet("library") ? p.value("library") : defaultLibrary());
     if (!library.load()) {
         err() << "ph-host: " << library.errorString() << Qt::endl;
         return 2;

@@ -11,6 +11,7 @@
 // has chamber openings, DIR/R10-<line>-<yyyy-mm-dd>.pdf, written whole or not at all.
 // Exit codes: 0 done, 2 bad options, 1 the database or the disk refused.
 #include "common/Console.h"
+#include "common/RuntimeDirectory.h"
 #include "DayExport.h"
 #include "db/Value.h"
 #include "db/UserMessage.h"
@@ -39,9 +40,14 @@ int main(int argc, char **argv)
 {
     // A command without windows: Qt draws offscreen unless told otherwise.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    const auto runtime = tools::ensureRuntimeDirectory();
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("phreport"));
     const QStringList args = QCoreApplication::arguments();
+    if (args.size() == 2 && (args[1] == QLatin1String("--help") || args[1] == QLatin1String("-h"))) {
+        out() << kUsage;
+        return 0;
+    }
     if (args.size() < 2 || args[1] != QLatin1String("export")) {
         err() << kUsage;
         return 2;

@@ -28,6 +28,18 @@ class TestPhreport : public QObject
 
     QStringList connection() const { return phreportConnection(*host); }
 
+    // The grand total: the figure under the summary's table, on the table's page or, when the table
+    // fills it, on the next.
+    static bool showsGrandTotal(const QStringList &pages, int halves)
+    {
+        int summary = int(pages.size()) - 1;
+        while (summary > 0 && !pages[summary].contains("Total Geral")) --summary;
+        const QRegularExpression figure(QString("\\b%1\\b").arg(halves));
+        for (int p = summary; p < pages.size() && p <= summary + 1; ++p)
+            if (figure.match(pages[p]).hasMatch()) return true;
+        return false;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -56,11 +68,7 @@ private slots:
             const QString all = pages.join(' ');
             QVERIFY(all.contains("Linha Produção: Abate Bovinos - Linha 1"));
             QVERIFY(all.contains("Data do Abate: " + day.toString("dd/MM/yyyy")));
-            // The grand total: the figure under the summary's table, on the last pages.
-            bool total = false;
-            for (int p = int(pages.size()) - 1; p >= 0 && !total; --p)
-                total = pages[p].contains("Total Geral") && QRegularExpression(QString("\\b%1\\b").arg(halves)).match(pages[p]).hasMatch();
-            QVERIFY2(total, qPrintable(QString::number(halves)));
+            QVERIFY2(showsGrandTotal(pages, halves), qPrintable(QString::number(halves)));
             QProcess info;
             info.start("pdfinfo", {file});
             info.waitForFinished(30000);

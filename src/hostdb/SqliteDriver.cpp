@@ -73,9 +73,15 @@ std::unique_ptr<db::Session> SqliteDriver::connect(const db::ConnectParams &para
     const QString user = params.userName.toUpper();
     QString hash;
     sqlite3 *handle = openHostFile(params.database, user, &hash);
-    // An unknown user costs the same check as a known one, so the answer tells nothing of which it was.
-    static const QString absentUserHash = hashPassword(QStringLiteral("no such user"));
-    const bool valid = verifyPassword(hash.isEmpty() ? absentUserHash : hash, params.password) && !hash.isEmpty();
+    // An unknown user costs the same check as a known one, so the answer tells nothing of which it was:
+    // against a stand-in hash, made once per process and only when an unknown user first asks.
+    bool valid = false;
+    if (hash.isEmpty()) {
+        static const QString absentUserHash = hashPassword(QStringLiteral("no such user"));
+        verifyPassword(absentUserHash, params.password);
+    } else {
+        valid = verifyPassword(hash, params.password);
+    }
     if (!valid) {
         sqlite3_close(handle);
         throw Error(QStringLiteral("ORA-01017: invalid username/password; logon denied"));

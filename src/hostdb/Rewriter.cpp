@@ -49,8 +49,10 @@ void processLevel(Nodes &nodes, bool isQuery, const Context &ctx)
         const bool compound = std::any_of(nodes.cbegin(), nodes.cend(), isSetOperator);
         forEachBlock(nodes, [compound](Nodes &block) {
             rewriteOuterJoins(block);
+            rewriteCorrelatedExists(block);
             rewriteRownum(block, compound);
         });
+        expandNvlJoin(nodes);
     }
     orderNullsAsOracle(nodes);
     rewriteNames(nodes, ctx);

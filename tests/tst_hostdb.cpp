@@ -226,6 +226,24 @@ private slots:
                             "AND E.ID_ENTIDADE = O.ID_ENTIDADE_PECUARISTA AND P.ID_PROPRIEDADE_RURAL = O.ID_PROPRIEDADE_RURAL"));
     }
 
+    void routinesAnswerAfreshWhenTheDataChange()
+    {
+        // The routines keep their answers only while the data stay as they were: a change another
+        // connection commits, or one of the session's own, shows at the next call.
+        host->exec("INSERT INTO \"NIVRA_PEC.REGISTRO_ABATE_DESTINO\" VALUES (900002,'A',1,1)");
+        const auto removed = qScopeGuard([&] { host->exec("DELETE FROM \"NIVRA_PEC.REGISTRO_ABATE_DESTINO\" WHERE ID_REGISTRO_ABATE = 900002"); });
+        auto c = host->connection();
+        const QString destino = "SELECT NIVRA_PEC.PKG_DESTINO_ABATE.CONCATENA_DESTINO(900002, 'A') FROM DUAL";
+        QCOMPARE(scalarText(*c, destino), QString("UE"));
+        QCOMPARE(scalarText(*c, destino), QString("UE"));
+        host->exec("INSERT INTO \"NIVRA_PEC.REGISTRO_ABATE_DESTINO\" VALUES (900002,'A',2,1)");
+        QCOMPARE(scalarText(*c, destino), QString("UE, CHI"));
+        db::Query own(*c);
+        own.setSql("UPDATE NIVRA_PEC.REGISTRO_ABATE_DESTINO SET HABILITADO = 0 WHERE ID_REGISTRO_ABATE = 900002 AND ID_DESTINO_ABATE = 1");
+        QCOMPARE(own.execute(), 1);
+        QCOMPARE(scalarText(*c, destino), QString("CHI"));
+    }
+
     void serverClockFollowsItsOffset()
     {
         hostdb::HostDatabase(host->file()).setClockOffsetSeconds(3 * 3600);

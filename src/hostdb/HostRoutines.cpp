@@ -86,18 +86,17 @@ QStringList column(sqlite3_context *ctx, const char *sql, std::initializer_list<
 void resultRemembered(sqlite3_context *ctx, int argc, sqlite3_value **argv, const std::function<QString()> &answer)
 {
     RoutineData *data = dataOf(ctx);
-    if (!data->answers->usable(sqlite3_context_db_handle(ctx))) {
+    RememberedAnswers &answers = *data->answers;
+    if (!answers.usable(sqlite3_context_db_handle(ctx))) {
         resultText(ctx, answer());
         return;
     }
-    const QByteArray key = RememberedAnswers::key(data->name, argc, argv);
-    if (const QString *known = data->answers->find(key)) {
-        resultText(ctx, *known);
-        return;
-    }
-    const QString text = answer();
-    data->answers->remember(key, text);
-    resultText(ctx, text);
+    const QByteArray *known = answers.find(data->name, argc, argv);
+    const QByteArray text = known ? *known : answer().toUtf8();
+    if (!known) answers.remember(text);
+    // Oracle has no empty text: an empty answer is null.
+    if (text.isEmpty()) sqlite3_result_null(ctx);
+    else sqlite3_result_text(ctx, text.constData(), int(text.size()), SQLITE_TRANSIENT);
 }
 
 // 'A', 'B' or 'AB' (both sides): the bands a side argument names.
@@ -179,9 +178,19 @@ void horas(sqlite3_context *ctx, int, sqlite3_value **argv)
     sqlite3_result_double(ctx, days < 0 ? -value : value);
 }
 
+// A band as the routines compare it: without the blanks around it, in capitals.
+QString bandOf(sqlite3_stmt *stmt, int i)
+{
+    QString band = columnText(stmt, i);
+    qsizetype from = 0, to = band.size();
+    while (from < to && band[from] == u' ') ++from;
+    while (to > from && band[to - 1] == u' ') --to;
+    return band.mid(from, to - from).toUpper();
+}
+
 // Destinations a slaughter record is approved for on a side ('A', 'B'; 'AB': approved on both), in
-// order of priority (none first), then of code. The approvals are few: they are grouped and sorted
-// here rather than in temporary tables of the statement.
+// order of priority (none first), then of code. The approvals are few: they are read whole, then
+// grouped and sorted here rather than in temporary tables and function calls of the statement.
 QString approvedDestinations(sqlite3_context *ctx, sqlite3_value *record, const QString &side)
 {
     struct Destination
@@ -193,18 +202,19 @@ QString approvedDestinations(sqlite3_context *ctx, sqlite3_value *record, const 
     };
     QHash<qint64, Destination> destinations;
     eachRow(ctx,
-            "SELECT D.ID_DESTINO_ABATE, D.PRIORIDADE, D.SIGLA, UPPER(TRIM(R.BANDA)) "
+            "SELECT D.ID_DESTINO_ABATE, D.PRIORIDADE, D.SIGLA, R.BANDA "
             "FROM \"NIVRA_PEC.REGISTRO_ABATE_DESTINO\" R "
             "JOIN \"NIVRA_PEC.DESTINO_ABATE\" D ON D.ID_DESTINO_ABATE = R.ID_DESTINO_ABATE "
             "WHERE R.ID_REGISTRO_ABATE = ?1 AND R.HABILITADO = 1",
             {record}, [&](sqlite3_stmt *stmt) {
                 const bool hasBand = sqlite3_column_type(stmt, 3) != SQLITE_NULL;
-                const QString band = columnText(stmt, 3);
+                const QString band = bandOf(stmt, 3);
                 if (side != QLatin1String("AB") && band != side) return;
                 Destination &d = destinations[sqlite3_column_int64(stmt, 0)];
                 d.hasPriority = sqlite3_column_type(stmt, 1) != SQLITE_NULL;
                 d.priority = sqlite3_column_double(stmt, 1);
-                d.sigla = QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 2)), sqlite3_column_bytes(stmt, 2));
+                const char *sigla = reinterpret_cast<const char *>(sqlite3_column_text(stmt, 2));
+                d.sigla = QByteArray(sigla, sqlite3_column_bytes(stmt, 2));
                 if (hasBand) d.bands.insert(band);
             });
     QList<Destination> approved;

@@ -28,44 +28,41 @@ bool RememberedAnswers::usable(sqlite3 *db)
     return true;
 }
 
-const QString *RememberedAnswers::find(const QByteArray &key) const
+const QByteArray *RememberedAnswers::find(const char *routine, int argc, sqlite3_value **argv)
 {
-    const auto it = m_answers.constFind(key);
-    return it == m_answers.cend() ? nullptr : &*it;
-}
-
-void RememberedAnswers::remember(const QByteArray &key, const QString &answer)
-{
-    if (m_answers.size() >= kMostAnswers) m_answers.clear();
-    m_answers.insert(key, answer);
-}
-
-QByteArray RememberedAnswers::key(const char *routine, int argc, sqlite3_value **argv)
-{
-    QByteArray key(routine);
+    m_key.resize(0);
+    m_key.append(routine);
     for (int i = 0; i < argc; ++i) {
         const int type = sqlite3_value_type(argv[i]);
-        key += char(type);
+        m_key.append(char(type));
         switch (type) {
         case SQLITE_INTEGER: {
             const sqlite3_int64 v = sqlite3_value_int64(argv[i]);
-            key.append(reinterpret_cast<const char *>(&v), sizeof v);
+            m_key.append(reinterpret_cast<const char *>(&v), sizeof v);
             break;
         }
         case SQLITE_FLOAT: {
             const double v = sqlite3_value_double(argv[i]);
-            key.append(reinterpret_cast<const char *>(&v), sizeof v);
+            m_key.append(reinterpret_cast<const char *>(&v), sizeof v);
             break;
         }
         case SQLITE_NULL: break;
         default: {
-            const int bytes = sqlite3_value_bytes(argv[i]);
-            key.append(reinterpret_cast<const char *>(&bytes), sizeof bytes);
-            key.append(static_cast<const char *>(sqlite3_value_blob(argv[i])), bytes);
+            const char *bytes = static_cast<const char *>(sqlite3_value_blob(argv[i]));
+            const int size = sqlite3_value_bytes(argv[i]);
+            m_key.append(reinterpret_cast<const char *>(&size), sizeof size);
+            m_key.append(bytes, size);
         }
         }
     }
-    return key;
+    const auto it = m_answers.constFind(m_key);
+    return it == m_answers.cend() ? nullptr : &*it;
+}
+
+void RememberedAnswers::remember(const QByteArray &answer)
+{
+    if (m_answers.size() >= kMostAnswers) m_answers.clear();
+    m_answers.insert(QByteArray(m_key.constData(), m_key.size()), answer);
 }
 
 } // namespace hostdb

@@ -178,6 +178,23 @@ private slots:
                  items);
     }
 
+    void statementsThatDifferInTheirNumbersOnly()
+    {
+        // One translation serves them all, each with its own numbers, in its conditions, its select
+        // list and its column names.
+        QCOMPARE(rowsText(*conn, "SELECT SUM(C.ID_CAMARA), 1 FROM NIVRA_MAT.CAMARA C WHERE C.ID_CAMARA IN (100, 101) ORDER BY 2"),
+                 QString("201|1"));
+        QCOMPARE(rowsText(*conn, "SELECT SUM(C.ID_CAMARA), 7 FROM NIVRA_MAT.CAMARA C WHERE C.ID_CAMARA IN (102, 104) ORDER BY 2"),
+                 QString("206|7"));
+        for (const QString &number : {QString("5"), QString("6.5")}) {
+            db::Query q(*conn);
+            q.setSql("SELECT " + number + " FROM DUAL");
+            const auto ds = q.open();
+            QCOMPARE(ds->fields()[0].name, number);
+            QCOMPARE(db::displayText(ds->value(0)).replace(',', '.'), number);
+        }
+    }
+
     // What the translation holds, for constructs whose rows alone would not tell whether a rule ran.
     void translations_data()
     {

@@ -15,6 +15,10 @@
 //  - parameter names are canonicalised to upper case.
 #pragma once
 
+#include "db/SqlLexer.h"
+
+#include <QHash>
+#include <QMutex>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -44,8 +48,14 @@ public:
     static QString functionName(const QString &dottedName);
 
 private:
+    RewrittenStatement setRole(const QString &oracleSql, const QVector<db::SqlToken> &tokens) const;
+    RewrittenStatement translate(QVector<db::SqlToken> tokens) const;
+
     QSet<QString> m_routines;
     QSet<QString> m_dateColumns;
+    // Translations by the statement's shape (its tokens, numbers as markers).
+    mutable QMutex m_shapesMutex;
+    mutable QHash<QString, RewrittenStatement> m_shapes;
 };
 
 } // namespace hostdb

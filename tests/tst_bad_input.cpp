@@ -214,6 +214,10 @@ private slots:
         QTest::newRow("unknown size") << QStringList{"create", "--size", "huge", "novo.db"} << 1 << "Unknown size: huge";
         QTest::newRow("seed not a number") << QStringList{"create", "--seed", "12a", "novo.db"} << 1 << "Invalid seed";
         QTest::newRow("date not a date") << QStringList{"create", "--date", "15/12/2026", "novo.db"} << 1 << "Invalid date: 15/12/2026";
+        QTest::newRow("days not a number") << QStringList{"create", "--days", "3x", "novo.db"} << 1 << "Invalid number of days (a whole number from 1): 3x";
+        QTest::newRow("no day") << QStringList{"create", "--days", "0", "novo.db"} << 1 << "Invalid number of days (a whole number from 1): 0";
+        QTest::newRow("days before 1900") << QStringList{"create", "--date", "1900-01-05", "--days", "5", "novo.db"} << 1
+                                          << "must not begin before 1900-01-01";
         QTest::newRow("file exists") << QStringList{"create", file} << 1 << "already exists";
         QTest::newRow("several statements") << QStringList{"sql", file, "SELECT 1 FROM DUAL; DELETE NIVRA.CLAUSULA_IN"} << 1
                                             << "ORA-00933";

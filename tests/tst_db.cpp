@@ -225,7 +225,8 @@ private slots:
         auto c = host->connection();
         Query q(*c);
         q.setSql("SELECT D.MINIMO_PH, H.DATA_ABATE FROM NIVRA_PEC.DESTINO_ABATE D, NIVRA_PEC.HISTORICO_ABERTURA_CAMARA H "
-                 "WHERE D.SIGLA = 'UE' AND H.ID_HISTORICO_ABERTURA_CAMARA = 1");
+                 "WHERE D.SIGLA = 'UE' AND H.ID_HISTORICO_ABERTURA_CAMARA = "
+                 "(SELECT MAX(ID_HISTORICO_ABERTURA_CAMARA) FROM NIVRA_PEC.HISTORICO_ABERTURA_CAMARA)");
         auto ds = q.open();
         QCOMPARE(ds->fields()[0].type, FieldType::Double);
         QCOMPARE(ds->value(0).typeId(), int(QMetaType::Double));

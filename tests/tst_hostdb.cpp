@@ -259,11 +259,30 @@ private slots:
                  QString("1"));
         QCOMPARE(scalarText(*c, "SELECT '( '||l.sequencia||' )'||nivra_pec.pkg_lote_abate.nome_pecuarista_lote(l.id_lote_abate)||"
                             "' - '||nivra_pec.pkg_lote_abate.propriedade_rural_lote(l.id_lote_abate) FROM nivra_pec.lote_abate l "
-                            "WHERE l.id_lote_abate = 1"),
+                            "WHERE l.id_lote_abate = (SELECT MIN(ID_LOTE_ABATE) FROM NIVRA_PEC.LOTE_ABATE)"),
                  scalarText(*c, "SELECT '( '||L.SEQUENCIA||' )'||E.NOME||' - '||P.NOME FROM NIVRA_PEC.LOTE_ABATE L, "
                             "NIVRA_PEC.ORDEM_COMPRA_GADO O, NIVRA_VEN.ENTIDADE E, NIVRA_PEC.PROPRIEDADE_RURAL P "
-                            "WHERE L.ID_LOTE_ABATE = 1 AND O.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO "
+                            "WHERE L.ID_LOTE_ABATE = (SELECT MIN(ID_LOTE_ABATE) FROM NIVRA_PEC.LOTE_ABATE) "
+                            "AND O.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO "
                             "AND E.ID_ENTIDADE = O.ID_ENTIDADE_PECUARISTA AND P.ID_PROPRIEDADE_RURAL = O.ID_PROPRIEDADE_RURAL"));
+    }
+
+    void routinesAnswerAfreshWhenTheDataChange()
+    {
+        // The routines keep their answers only while the data stay as they were: a change another
+        // connection commits, or one of the session's own, shows at the next call.
+        host->exec("INSERT INTO \"NIVRA_PEC.REGISTRO_ABATE_DESTINO\" VALUES (900002,'A',1,1)");
+        const auto removed = qScopeGuard([&] { host->exec("DELETE FROM \"NIVRA_PEC.REGISTRO_ABATE_DESTINO\" WHERE ID_REGISTRO_ABATE = 900002"); });
+        auto c = host->connection();
+        const QString destino = "SELECT NIVRA_PEC.PKG_DESTINO_ABATE.CONCATENA_DESTINO(900002, 'A') FROM DUAL";
+        QCOMPARE(scalarText(*c, destino), QString("UE"));
+        QCOMPARE(scalarText(*c, destino), QString("UE"));
+        host->exec("INSERT INTO \"NIVRA_PEC.REGISTRO_ABATE_DESTINO\" VALUES (900002,'A',2,1)");
+        QCOMPARE(scalarText(*c, destino), QString("UE, CHI"));
+        db::Query own(*c);
+        own.setSql("UPDATE NIVRA_PEC.REGISTRO_ABATE_DESTINO SET HABILITADO = 0 WHERE ID_REGISTRO_ABATE = 900002 AND ID_DESTINO_ABATE = 1");
+        QCOMPARE(own.execute(), 1);
+        QCOMPARE(scalarText(*c, destino), QString("CHI"));
     }
 
     void serverClockFollowsItsOffset()
@@ -310,6 +329,43 @@ private slots:
         const QString digest = "SELECT SUM(I.VALOR_PH * I.ID_HISTORICO_ABERTURA_CAMARA_ITEM) || '/' || COUNT(*) "
                                "FROM NIVRA_PEC.HISTORICO_ABERTURA_CAMARA_ITEM I";
         QCOMPARE(scalarText(*b, digest), scalarText(*a, digest));
+    }
+
+    void aDayHoldsTheSameRowsWhateverHistorySurroundsIt()
+    {
+        // Thirty plant days ending at the fixture's: the last one's rows, ids and values, are the one-day file's.
+        HostFixture history(hostdb::Size::Small, host->day(), 30);
+        auto one = host->connection();
+        auto many = history.connection();
+        const QString day = QString("TO_DATE('%1', 'DD/MM/YYYY')").arg(host->day().toString("dd/MM/yyyy"));
+        const QString records = "SELECT ID_REGISTRO_ABATE FROM NIVRA_PEC.REGISTRO_ABATE WHERE DATA_ABATE = " + day;
+        const QStringList ofTheDay{
+            "SELECT * FROM NIVRA_PEC.HISTORICO_ABERTURA_CAMARA WHERE DATA_ABATE = " + day + " ORDER BY 1",
+            "SELECT I.* FROM NIVRA_PEC.HISTORICO_ABERTURA_CAMARA_ITEM I, NIVRA_PEC.HISTORICO_ABERTURA_CAMARA H "
+            "WHERE H.ID_HISTORICO_ABERTURA_CAMARA = I.ID_HISTORICO_ABERTURA_CAMARA AND H.DATA_ABATE = " + day + " ORDER BY 1",
+            "SELECT * FROM NIVRA_PEC.REGISTRO_ABATE WHERE DATA_ABATE = " + day + " ORDER BY 1",
+            "SELECT * FROM NIVRA_PEC.REGISTRO_ABATE_DESTINO WHERE ID_REGISTRO_ABATE IN (" + records + ") ORDER BY 1, 2, 3",
+            "SELECT * FROM NIVRA_PEC.HISTORICO_ANOMALIA WHERE ID_REGISTRO_ABATE IN (" + records + ") ORDER BY 1",
+            "SELECT L.*, O.* FROM NIVRA_PEC.LOTE_ABATE L, NIVRA_PEC.ORDEM_COMPRA_GADO O "
+            "WHERE O.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO AND L.DATA = " + day + " ORDER BY 1",
+            "SELECT * FROM NIVRA_PEC.DIA WHERE DATA = " + day + " ORDER BY 1"};
+        for (const QString &sql : ofTheDay) {
+            const QString rows = rowsText(*one, sql);
+            QVERIFY2(!rows.isEmpty(), qPrintable(sql));
+            QCOMPARE(rowsText(*many, sql), rows);
+        }
+        // Every day of the history is a plant day of its own; a short day comes before the first.
+        QCOMPARE(scalarText(*many, "SELECT COUNT(DISTINCT DATA_ABATE) FROM NIVRA_PEC.HISTORICO_ABERTURA_CAMARA"), QString("31"));
+        QCOMPARE(scalarText(*many, "SELECT MIN(DATA_ABATE) FROM NIVRA_PEC.HISTORICO_ABERTURA_CAMARA"),
+                 host->day().addDays(-30).toString("dd/MM/yyyy"));
+        QCOMPARE(scalarText(*many, "SELECT COUNT(DISTINCT S) FROM (SELECT H.DATA_ABATE, SUM(I.VALOR_PH) S "
+                                   "FROM NIVRA_PEC.HISTORICO_ABERTURA_CAMARA_ITEM I, NIVRA_PEC.HISTORICO_ABERTURA_CAMARA H "
+                                   "WHERE H.ID_HISTORICO_ABERTURA_CAMARA = I.ID_HISTORICO_ABERTURA_CAMARA GROUP BY H.DATA_ABATE)"),
+                 QString("31"));
+        // The statistics describe the whole file: the item index counts every day's half carcasses.
+        QCOMPARE(scalarText(*many, "SELECT STAT FROM SQLITE_STAT1 WHERE IDX = 'IX_NIVRA_PEC.HISTORICO_ABERTURA_CAMARA_ITEM_1'")
+                     .section(' ', 0, 0),
+                 scalarText(*many, "SELECT COUNT(*) FROM NIVRA_PEC.HISTORICO_ABERTURA_CAMARA_ITEM"));
     }
 
     void companyLogos()

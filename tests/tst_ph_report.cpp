@@ -48,6 +48,13 @@ QStringList at(const report::Document &doc, int page, double x, double points = 
 
 bool onPage(const report::Document &doc, int page, const QString &text) { return doc.texts(page).contains(text); }
 
+// The id of the first chamber opening of a plant day (the first chamber of line 1).
+QString firstOpening(db::Connection &c, const QDate &day)
+{
+    return scalarText(c, QString("SELECT MIN(ID_HISTORICO_ABERTURA_CAMARA) FROM NIVRA_PEC.HISTORICO_ABERTURA_CAMARA "
+                                 "WHERE DATA_ABATE = TO_DATE('%1', 'DD/MM/YYYY')").arg(day.toString("dd/MM/yyyy")));
+}
+
 QString pdfWords(const QString &file)
 {
     QProcess p;
@@ -283,9 +290,10 @@ private slots:
         onTheBigDay([&] {
             // The lots of the first chamber's opening, in order; the first one renumbered 0.
             auto c = big->connection(1);
+            const QString opening = firstOpening(*c, big->day());
             const QString of = "FROM NIVRA_PEC.HISTORICO_ABERTURA_CAMARA_ITEM I, NIVRA_PEC.REGISTRO_ABATE R, NIVRA_PEC.LOTE_ABATE L "
                                "WHERE R.ID_REGISTRO_ABATE = I.ID_REGISTRO_ABATE AND L.ID_LOTE_ABATE = R.ID_LOTE_ABATE "
-                               "AND I.ID_HISTORICO_ABERTURA_CAMARA = 1";
+                               "AND I.ID_HISTORICO_ABERTURA_CAMARA = " + opening;
             const QString first = scalarText(*c, "SELECT L.ID_LOTE_ABATE, L.SEQUENCIA " + of + " ORDER BY L.SEQUENCIA");
             big->exec("UPDATE \"NIVRA_PEC.LOTE_ABATE\" SET SEQUENCIA = 0 WHERE ID_LOTE_ABATE = " + first);
             QStringList expected = rowsText(*c, "SELECT DISTINCT L.SEQUENCIA " + of + " ORDER BY L.SEQUENCIA").split(';');
@@ -296,7 +304,7 @@ private slots:
             p.line = 1;
             p.date = big->day();
             const report::Document doc = generate(p);
-            QCOMPARE(db::displayText(run->cds_Relatorio.valueAt(0, 0)), QString("1"));
+            QCOMPARE(db::displayText(run->cds_Relatorio.valueAt(0, 0)), opening);
             QVector<report::TextItem> lots;
             const double bandTop = kMargin + 47.6;
             for (const auto &t : textItems(doc, 0))
@@ -470,9 +478,10 @@ private slots:
     void theGeneralLegendGathersTheChamberLegends()
     {
         // One opening of the line matures: its destinations appear "com Maturação" beside the others' "sem Maturação".
-        host->exec("UPDATE \"NIVRA_PEC.HISTORICO_ABERTURA_CAMARA\" SET MATURACAO = 1 WHERE ID_HISTORICO_ABERTURA_CAMARA = 1");
+        const QString opening = firstOpening(*plain, host->day());
+        host->exec("UPDATE \"NIVRA_PEC.HISTORICO_ABERTURA_CAMARA\" SET MATURACAO = 1 WHERE ID_HISTORICO_ABERTURA_CAMARA = " + opening);
         const auto restore = qScopeGuard([&] {
-            host->exec("UPDATE \"NIVRA_PEC.HISTORICO_ABERTURA_CAMARA\" SET MATURACAO = 0 WHERE ID_HISTORICO_ABERTURA_CAMARA = 1");
+            host->exec("UPDATE \"NIVRA_PEC.HISTORICO_ABERTURA_CAMARA\" SET MATURACAO = 0 WHERE ID_HISTORICO_ABERTURA_CAMARA = " + opening);
         });
         const report::Document doc = generate(day());
         int summary = -1;

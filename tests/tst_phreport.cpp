@@ -18,7 +18,7 @@
 class TestPhreport : public QObject
 {
     Q_OBJECT
-    std::unique_ptr<HostFixture> host;
+    std::unique_ptr<HostFixture> host, history;
     std::unique_ptr<db::Connection> plain;
     QTemporaryDir work;
 
@@ -28,6 +28,33 @@ class TestPhreport : public QObject
     }
 
     QStringList connection() const { return phreportConnection(*host); }
+
+    // The grand total: the figure under the summary's table, on the table's page or, when the table
+    // fills it, on the next.
+    static bool showsGrandTotal(const QStringList &pages, int halves)
+    {
+        int summary = int(pages.size()) - 1;
+        while (summary > 0 && !pages[summary].contains("Total Geral")) --summary;
+        const QRegularExpression figure(QString("\\b%1\\b").arg(halves));
+        for (int p = summary; p < pages.size() && p <= summary + 1; ++p)
+            if (figure.match(pages[p]).hasMatch()) return true;
+        return false;
+    }
+
+    // Plain SQL: the half carcasses of line 1's day in active cold chambers that pass a condition on
+    // the item I, its record R, lot L, chamber C and pH destination DA (the band's own, as the report
+    // takes it).
+    static int halvesOfTheDay(db::Connection &c, const QDate &day, const QString &condition = "1 = 1")
+    {
+        return scalarText(c, QString("SELECT COUNT(*) FROM NIVRA_PEC.HISTORICO_ABERTURA_CAMARA_ITEM I, "
+            "NIVRA_PEC.HISTORICO_ABERTURA_CAMARA H, NIVRA_MAT.CAMARA C, NIVRA_PEC.REGISTRO_ABATE R, NIVRA_PEC.LOTE_ABATE L, "
+            "NIVRA_PEC.DESTINO_ABATE DA WHERE H.ID_HISTORICO_ABERTURA_CAMARA = I.ID_HISTORICO_ABERTURA_CAMARA "
+            "AND C.ID_CAMARA = H.ID_CAMARA AND C.ATIVO = 1 AND C.TIPO_CAMARA = 'C' AND H.ID_LINHA_PRODUCAO = 1 "
+            "AND R.ID_REGISTRO_ABATE = I.ID_REGISTRO_ABATE AND L.ID_LOTE_ABATE = R.ID_LOTE_ABATE "
+            "AND DA.ID_DESTINO_ABATE = CASE WHEN I.BANDA = 1 THEN NVL(R.PROCEDENCIA_PH, L.ID_DESTINO_ABATE) "
+            "ELSE NVL(NVL(R.PROCEDENCIA_PH_B, R.PROCEDENCIA_PH), L.ID_DESTINO_ABATE) END "
+            "AND H.DATA_ABATE = TO_DATE('%1', 'DD/MM/YYYY') AND %2").arg(day.toString("dd/MM/yyyy"), condition)).toInt();
+    }
 
 private slots:
     void initTestCase()
@@ -48,20 +75,13 @@ private slots:
         QVERIFY2(o.out.contains(first.toString("dd/MM/yyyy") + ": nenhuma abertura de câmara"), qPrintable(o.out));
         for (const QDate &day : {last.addDays(-1), last}) {
             const QString file = QDir(out).filePath(QString("R10-1-%1.pdf").arg(day.toString(Qt::ISODate)));
-            const int halves = scalarText(*plain, QString("SELECT COUNT(*) FROM NIVRA_PEC.HISTORICO_ABERTURA_CAMARA_ITEM I, "
-                "NIVRA_PEC.HISTORICO_ABERTURA_CAMARA H, NIVRA_MAT.CAMARA C WHERE H.ID_HISTORICO_ABERTURA_CAMARA = I.ID_HISTORICO_ABERTURA_CAMARA "
-                "AND C.ID_CAMARA = H.ID_CAMARA AND C.ATIVO = 1 AND C.TIPO_CAMARA = 'C' AND H.ID_LINHA_PRODUCAO = 1 "
-                "AND H.DATA_ABATE = TO_DATE('%1', 'DD/MM/YYYY')").arg(day.toString("dd/MM/yyyy"))).toInt();
+            const int halves = halvesOfTheDay(*plain, day);
             const QStringList pages = pdfPages(file);
             QVERIFY(o.out.contains(QString("%1: %2 pages, %3 half carcasses, ").arg(file).arg(pages.size()).arg(halves)));
             const QString all = pages.join(' ');
             QVERIFY(all.contains("Linha Produção: Abate Bovinos - Linha 1"));
             QVERIFY(all.contains("Data do Abate: " + day.toString("dd/MM/yyyy")));
-            // The grand total: the figure under the summary's table, on the last pages.
-            bool total = false;
-            for (int p = int(pages.size()) - 1; p >= 0 && !total; --p)
-                total = pages[p].contains("Total Geral") && QRegularExpression(QString("\\b%1\\b").arg(halves)).match(pages[p]).hasMatch();
-            QVERIFY2(total, qPrintable(QString::number(halves)));
+            QVERIFY2(showsGrandTotal(pages, halves), qPrintable(QString::number(halves)));
             QProcess info;
             info.start("pdfinfo", {file});
             info.waitForFinished(30000);
@@ -70,6 +90,55 @@ private slots:
             QVERIFY(meta.contains("Subject:         Abate Bovinos - Linha 1, " + day.toString("dd/MM/yyyy")));
             QVERIFY(meta.contains("Creator:         phreport"));
         }
+    }
+
+    void theSameRegisterOnAPlantsHistory_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("condition"); // what the options keep, for the plain count
+        QTest::newRow("the whole day") << QStringList{} << "1 = 1";
+        QTest::newRow("two lots, non-conforming, two passes")
+            << QStringList{"--lots", "4,6", "--status", "nonconforming", "--signatures-last-page"}
+            << "L.SEQUENCIA IN (4, 6) AND R.RESULTADO_CLASSIFICACAO <> 'EX'";
+        QTest::newRow("destinations and chambers, conforming")
+            << QStringList{"--destinations", "UE,CHI,MI", "--chambers", "101,104", "--status", "conforming", "--no-collection-dates"}
+            << "DA.SIGLA IN ('UE', 'CHI', 'MI') AND C.CODIGO_CAMARA IN (101, 104) AND R.RESULTADO_CLASSIFICACAO = 'EX'";
+    }
+    void theSameRegisterOnAPlantsHistory()
+    {
+        // Thirty plant days ending on the fixture's: that day's register is the one-day file's, byte
+        // for byte, and its figures are what plain SQL counts in the longer file.
+        QFETCH(QStringList, options);
+        QFETCH(QString, condition);
+        if (!history) history = std::make_unique<HostFixture>(hostdb::Size::Demo, host->day(), 30);
+        const QString day = host->day().toString("dd/MM/yyyy");
+        const QString name = QString("R10-1-%1.pdf").arg(host->day().toString(Qt::ISODate));
+        QByteArray pdf[2];
+        QString said;
+        // The footer prints the day of printing: the two exports are made on one day.
+        for (QDate today; today != QDate::currentDate();) {
+            today = QDate::currentDate();
+            for (int k = 0; k < 2; ++k) {
+                const HostFixture &file = k ? *history : *host;
+                const QString out = work.filePath(QString("history-%1-%2").arg(QTest::currentDataTag()).arg(k));
+                const Outcome o = runProgram(PHREPORT, QStringList{"export"} + phreportConnection(file)
+                                                           + QStringList{"--line", "1", "--date", day, "--out", out} + options,
+                                             phreportEnvironment(file, work.path()));
+                QVERIFY2(o.exitCode == 0, qPrintable(o.err));
+                QFile written(QDir(out).filePath(name));
+                QVERIFY(written.open(QIODevice::ReadOnly));
+                pdf[k] = written.readAll();
+                said = o.out;
+            }
+        }
+        QVERIFY(pdf[0].startsWith("%PDF"));
+        QVERIFY(pdf[0] == pdf[1]);
+        auto c = history->connection(1);
+        const int halves = halvesOfTheDay(*c, host->day(), condition);
+        QVERIFY(halves > 0);
+        QVERIFY2(said.contains(QString(", %1 half carcasses").arg(halves)), qPrintable(said));
+        QVERIFY2(showsGrandTotal(pdfPages(QDir(work.filePath(QString("history-%1-1").arg(QTest::currentDataTag()))).filePath(name)), halves),
+                 qPrintable(QString::number(halves)));
     }
 
     void theSamePagesAsTheWindowPrints()

@@ -4,6 +4,9 @@
 #include "db/Error.h"
 #include "db/DataSet.h"
 #include "db/Query.h"
+#include "hostdb/HostRoutines.h"
+#include "hostdb/Rewriter.h"
+#include "hostdb/Schema.h"
 
 #include <QtTest>
 
@@ -118,12 +121,118 @@ private slots:
         QTest::newRow("ROWNUM compared as Oracle compares it") << "SELECT " + rownums + " FROM DUAL" << "1|0|0|3|2|2|2|2|3|0";
         QTest::newRow("ROWNUM after ORDER BY in an inner query")
             << "SELECT C FROM (SELECT E.CODIGO_EMPRESA C FROM NIVRA_FIS.EMPRESA E ORDER BY 1 DESC) WHERE ROWNUM <= 2" << "3;2";
+        const QString chambers = "SELECT COUNT(*) FROM NIVRA_MAT.CAMARA C WHERE ";
+        const QString addresses = "(SELECT 1 FROM NIVRA_MAT.ENDERECO_ALMOXARIFADO E WHERE ";
+        QTest::newRow("a correlated EXISTS on one table")
+            << chambers + "EXISTS " + addresses + "E.ID_CAMARA = C.ID_CAMARA AND E.CODIGO_ALMOXARIFADO = 10)" << "4";
+        QTest::newRow("... the outer column first, a correlated condition beside it")
+            << chambers + "EXISTS " + addresses + "C.ID_CAMARA = E.ID_CAMARA AND E.DESCRICAO = 'Endereço ' || C.NUMERO_CAMARA AND C.ATIVO = 1)"
+            << "5";
+        QTest::newRow("... NOT EXISTS") << chambers + "NOT EXISTS " + addresses + "E.ID_CAMARA = C.ID_CAMARA AND E.CODIGO_ALMOXARIFADO = 10)"
+                                        << "2";
+        QTest::newRow("... over an aggregate, which always has its row")
+            << chambers + "EXISTS (SELECT COUNT(*) FROM NIVRA_MAT.ENDERECO_ALMOXARIFADO E WHERE E.ID_CAMARA = C.ID_CAMARA AND E.CODIGO_ALMOXARIFADO = 99)"
+            << "6";
+        QTest::newRow("... on a column that holds nulls")
+            << "SELECT COUNT(*) FROM NIVRA_PEC.HISTORICO_ABERTURA_CAMARA H WHERE EXISTS "
+               "(SELECT 1 FROM NIVRA_VEN.ENTIDADE E WHERE E.ID_ENTIDADE = H.ID_ENTIDADE_FUNCIONARIO)"
+            << "8";
+        const QString keyOrNull = "(SELECT 101 K FROM DUAL UNION ALL SELECT NULL FROM DUAL) X, NIVRA_MAT.CAMARA C";
+        QTest::newRow("a join on NVL: the key's row, or every row when it is null")
+            << "SELECT * FROM (SELECT X.K, C.ID_CAMARA FROM " + keyOrNull + " WHERE C.ID_CAMARA = NVL(X.K, C.ID_CAMARA) "
+               "AND C.ID_CAMARA < 103) ORDER BY 1, 2"
+            << "101|101;|100;|101;|102";
+        QTest::newRow("... the other way round, under SELECT DISTINCT")
+            << "SELECT * FROM (SELECT DISTINCT C.ATIVO FROM " + keyOrNull + " WHERE NVL(X.K, C.ID_CAMARA) = C.ID_CAMARA) ORDER BY 1"
+            << "0;1";
+        QTest::newRow("... on a column that holds nulls")
+            << "SELECT COUNT(*) FROM (SELECT H.ID_CAMARA FROM (SELECT NULL K FROM DUAL UNION ALL SELECT 2 FROM DUAL) X, "
+               "NIVRA_PEC.HISTORICO_ABERTURA_CAMARA H WHERE H.ID_ENTIDADE_FUNCIONARIO = NVL(X.K, H.ID_ENTIDADE_FUNCIONARIO))"
+            << "12";
     }
     void statements()
     {
         QFETCH(QString, sql);
         QFETCH(QString, rows);
         QCOMPARE(rowsText(*conn, sql), rows);
+    }
+
+    void aCorrelatedExistsOnAStagingKey()
+    {
+        // As the grand total reads the printed openings, one of them staged twice (two passes): each
+        // of its items once, as a plain count of them says.
+        db::Query stage(*conn);
+        stage.setSql("DELETE NIVRA.CLAUSULA_IN WHERE CHAVE = 8");
+        stage.execute();
+        const auto cleared = qScopeGuard([&] { stage.setSql("DELETE NIVRA.CLAUSULA_IN WHERE CHAVE = 8"); stage.execute(); });
+        const QString first = scalarText(*conn, "SELECT MIN(ID_HISTORICO_ABERTURA_CAMARA) FROM NIVRA_PEC.HISTORICO_ABERTURA_CAMARA");
+        for (const QString &value : {first, first, QString("-1"), QString("NULL")}) {
+            stage.setSql(QString("INSERT INTO NIVRA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (8, %1)").arg(value));
+            stage.execute();
+        }
+        const QString items = scalarText(*conn, "SELECT COUNT(*) FROM NIVRA_PEC.HISTORICO_ABERTURA_CAMARA_ITEM I "
+                                                "WHERE I.ID_HISTORICO_ABERTURA_CAMARA = " + first);
+        QVERIFY(items.toInt() > 0);
+        QCOMPARE(scalarText(*conn, "SELECT COUNT(*) FROM NIVRA_PEC.HISTORICO_ABERTURA_CAMARA_ITEM I WHERE exists "
+                                   "(select 1 from nivra.clausula_in ci where ci.numero = i.id_historico_abertura_camara and chave = 8)"),
+                 items);
+    }
+
+    void statementsThatDifferInTheirNumbersOnly()
+    {
+        // One translation serves them all, each with its own numbers, in its conditions, its select
+        // list and its column names.
+        QCOMPARE(rowsText(*conn, "SELECT SUM(C.ID_CAMARA), 1 FROM NIVRA_MAT.CAMARA C WHERE C.ID_CAMARA IN (100, 101) ORDER BY 2"),
+                 QString("201|1"));
+        QCOMPARE(rowsText(*conn, "SELECT SUM(C.ID_CAMARA), 7 FROM NIVRA_MAT.CAMARA C WHERE C.ID_CAMARA IN (102, 104) ORDER BY 2"),
+                 QString("206|7"));
+        for (const QString &number : {QString("5"), QString("6.5")}) {
+            db::Query q(*conn);
+            q.setSql("SELECT " + number + " FROM DUAL");
+            const auto ds = q.open();
+            QCOMPARE(ds->fields()[0].name, number);
+            QCOMPARE(db::displayText(ds->value(0)).replace(',', '.'), number);
+        }
+    }
+
+    // What the translation holds, for constructs whose rows alone would not tell whether a rule ran.
+    void translations_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QStringList>("holds");
+        QTest::addColumn<QStringList>("lacks");
+        const QString items = "SELECT COUNT(*) FROM NIVRA_PEC.HISTORICO_ABERTURA_CAMARA_ITEM I WHERE ";
+        const QString staged = "(select 1 from nivra.clausula_in ci where ci.numero = i.id_historico_abertura_camara and chave = 8)";
+        QTest::newRow("a correlated EXISTS reads the outer table's index")
+            << items + "exists " + staged
+            << QStringList{"i . id_historico_abertura_camara IN ( SELECT ci . numero from \"NIVRA.CLAUSULA_IN\" ci WHERE chave = 8 )"}
+            << QStringList{"exists", "EXISTS"};
+        QTest::newRow("NOT EXISTS stays") << items + "NOT EXISTS " + staged << QStringList{"NOT EXISTS"} << QStringList{" IN "};
+        QTest::newRow("EXISTS over an aggregate stays")
+            << items + "EXISTS (SELECT MAX(CI.NUMERO) FROM NIVRA.CLAUSULA_IN CI WHERE CI.NUMERO = I.ID_HISTORICO_ABERTURA_CAMARA)"
+            << QStringList{"EXISTS"} << QStringList{" IN "};
+        const QString join = "FROM (SELECT 101 K FROM DUAL) X, NIVRA_MAT.CAMARA C WHERE C.ATIVO = 1 AND C.ID_CAMARA = NVL(X.K, C.ID_CAMARA)";
+        QTest::newRow("a join on NVL becomes two blocks")
+            << "SELECT C.ID_CAMARA " + join
+            << QStringList{"C . ATIVO = 1 AND X . K IS NOT NULL AND C . ID_CAMARA = X . K UNION ALL SELECT",
+                           "C . ATIVO = 1 AND X . K IS NULL AND C . ID_CAMARA IS NOT NULL"}
+            << QStringList{"NVL"};
+        QTest::newRow("... joined by UNION under SELECT DISTINCT")
+            << "SELECT DISTINCT C.ATIVO " + join << QStringList{"C . ID_CAMARA = X . K UNION SELECT C . ATIVO"}
+            << QStringList{"DISTINCT", "UNION ALL", "NVL"};
+        QTest::newRow("a grouped block keeps its NVL")
+            << "SELECT C.ATIVO, COUNT(*) " + join + " GROUP BY C.ATIVO" << QStringList{"NVL ( X . K , C . ID_CAMARA )"}
+            << QStringList{"UNION"};
+    }
+    void translations()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QStringList, holds);
+        QFETCH(QStringList, lacks);
+        const hostdb::Rewriter rewriter(hostdb::routineNames(), hostdb::dateColumnNames());
+        const QString text = rewriter.rewrite(sql).statements.join(u';');
+        for (const QString &part : holds) QVERIFY2(text.contains(part), qPrintable(text));
+        for (const QString &part : lacks) QVERIFY2(!text.contains(part), qPrintable(text));
     }
 
     void columnNamesAreOraclesNames()

@@ -144,19 +144,34 @@ const Destination kDestinations[] = {
 
 QVariant limit(double v) { return v > 0 ? QVariant(v) : QVariant(); }
 
+// The ids of a day's rows come from a block of its own, numbered from the day's count since
+// 1900-01-01: the same ids whatever days the file holds. A block holds more rows of any table than a
+// day of the big size makes (6,004 half carcasses, at most three anomalies each).
+constexpr qint64 kIdsPerDay = 20000;
+QDate firstIdDay() { return QDate(1900, 1, 1); }
+qint64 idBlock(const QDate &date) { return (date.toJulianDay() - firstIdDay().toJulianDay()) * kIdsPerDay; }
+
+// The random numbers of one day: from the seed and the day's own date only.
+std::mt19937 dayRandom(quint32 seed, const QDate &date)
+{
+    std::seed_seq sequence{seed, quint32(date.toJulianDay())};
+    return std::mt19937(sequence);
+}
+
 } // namespace
 
 // Fills a new file that nothing else can see yet.
 static void fillHostDatabase(const QString &file, const GeneratorOptions &options)
 {
+    const Profile profile = profileFor(options.size);
+    if (!options.day.isValid() || options.days < 1) throw Error(QStringLiteral("A host database holds at least one plant day"));
+    const QDate first = options.day.addDays(1 - options.days);
+    const QDate earliest = profile.previousDayHeads > 0 ? first.addDays(-1) : first;
+    if (earliest < firstIdDay())
+        throw Error(QStringLiteral("The plant days must not begin before %1").arg(firstIdDay().toString(Qt::ISODate)));
     HostDatabase::create(file, options.credentials);
     HostDatabase host(file);
     sqlite3 *db = host.handle();
-    std::mt19937 rng(options.seed);
-    auto chance = [&](double p) { return std::uniform_real_distribution<double>(0, 1)(rng) < p; };
-    auto between = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-    const Profile profile = profileFor(options.size);
-    const QDate day = options.day;
 
     host.exec(QStringLiteral("BEGIN"));
 
@@ -259,8 +274,6 @@ static void fillHostDatabase(const QString &file, const GeneratorOptions &option
                   {"ID_HISTORICO_ABERTURA_CAMARA_ITEM", "ID_HISTORICO_ABERTURA_CAMARA", "ID_REGISTRO_ABATE", "BANDA",
                    "VALOR_PH", "RESULTADO_CLASSIFICACAO", "ID_DESTINO_ABATE"});
 
-    int nextOrder = 1, nextLot = 1, nextDia = 1, nextRecord = 1, nextAnomaly = 1, nextOpening = 1, nextItem = 1;
-    int numeroDia = 1;
     const QString users[] = {QStringLiteral("CONTROLE"), QStringLiteral("QUALIDADE")};
 
     auto approved = [](const Destination &d, double ph) {
@@ -272,7 +285,14 @@ static void fillHostDatabase(const QString &file, const GeneratorOptions &option
     // of an excluded chamber.
     auto plantDay = [&](const QDate &date, const QVector<Chamber> &activeChambers, const QVector<Chamber> &excludedChambers,
                         int heads, bool secondOpening) {
-        struct Opening { int id; int line; };
+        std::mt19937 rng = dayRandom(options.seed, date);
+        auto chance = [&](double p) { return std::uniform_real_distribution<double>(0, 1)(rng) < p; };
+        auto between = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+        const qint64 block = idBlock(date);
+        qint64 nextLot = block + 1, nextDia = block + 1, nextRecord = block + 1, nextAnomaly = block + 1,
+               nextOpening = block + 1, nextItem = block + 1;
+        int numeroDia = 1;
+        struct Opening { qint64 id; int line; };
         const QVector<Chamber> dayChambers = activeChambers + excludedChambers;
         QVector<Opening> openings;
         QHash<int, int> sequenceByLine, lotSeqByCompany;
@@ -280,7 +300,7 @@ static void fillHostDatabase(const QString &file, const GeneratorOptions &option
             const Chamber &c = dayChambers[k];
             const int copies = (secondOpening && k == 1) ? 2 : 1;
             for (int copy = 0; copy < copies; ++copy) {
-                const int id = nextOpening++;
+                const qint64 id = nextOpening++;
                 const QDateTime opened(date, QTime(5, 30).addSecs(600 * (k + copy * 7)));
                 const bool closed = !(k == 0 && copy == 0 && dayChambers.size() > 3);
                 const QDateTime closedAt = opened.addSecs(3600 * 24 + 60 * between(0, 180));
@@ -296,13 +316,15 @@ static void fillHostDatabase(const QString &file, const GeneratorOptions &option
             }
         }
         const int activeOpenings = int(openings.size() - excludedChambers.size());
-        QHash<int, int> currentLotByLine, headsInLotByLine, lotDestination;
+        QHash<int, qint64> currentLotByLine;
+        QHash<int, int> headsInLotByLine;
+        QHash<qint64, int> lotDestination;
         for (int h = 0; h < heads + excludedChambers.size(); ++h) {
             const Opening &o = h < heads ? openings[h % activeOpenings] : openings[activeOpenings + (h - heads)];
             const int company = lineCompany[o.line];
             if (!currentLotByLine.contains(o.line) || headsInLotByLine[o.line] >= profile.headsPerLot) {
-                const int lotId = nextLot++;
-                const int orderId = nextOrder++;
+                const qint64 lotId = nextLot++;
+                const qint64 orderId = lotId; // one purchase order a lot
                 const int owner = between(0, 5);
                 ordem({orderId, company, 100 + owner, 1 + owner, QDateTime(date.addDays(-between(2, 10)), QTime(0, 0))});
                 const int dest = lotDestinations[between(0, 6)];
@@ -311,10 +333,10 @@ static void fillHostDatabase(const QString &file, const GeneratorOptions &option
                 headsInLotByLine[o.line] = 0;
                 lotDestination[lotId] = dest;
             }
-            const int lotId = currentLotByLine[o.line];
+            const qint64 lotId = currentLotByLine[o.line];
             ++headsInLotByLine[o.line];
 
-            const int record = nextRecord++;
+            const qint64 record = nextRecord++;
             QVariant diaId;
             if (chance(0.7)) {
                 diaId = nextDia++;
@@ -350,11 +372,16 @@ static void fillHostDatabase(const QString &file, const GeneratorOptions &option
         }
     };
 
+    // The plant days, oldest first, each committed on its own; small and demo add a short day of two
+    // chambers before the first.
     const QVector<Chamber> active = chambers.mid(0, profile.chambers);
-    plantDay(day, active, chambers.mid(profile.chambers), profile.heads, true);
-    if (profile.previousDayHeads > 0) plantDay(day.addDays(-1), active.mid(0, 2), {}, profile.previousDayHeads, false);
-
+    if (profile.previousDayHeads > 0) plantDay(first.addDays(-1), active.mid(0, 2), {}, profile.previousDayHeads, false);
     host.exec(QStringLiteral("COMMIT"));
+    for (QDate date = first; date <= options.day; date = date.addDays(1)) {
+        host.exec(QStringLiteral("BEGIN"));
+        plantDay(date, active, chambers.mid(profile.chambers), profile.heads, true);
+        host.exec(QStringLiteral("COMMIT"));
+    }
     // The indexes come after the rows, which fill faster without them.
     for (const TableDef &t : hostTables())
         if (!t.sessionPrivate)

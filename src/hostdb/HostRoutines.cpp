@@ -2,10 +2,15 @@
 #include "HostRoutines.h"
 
 #include "HostSession.h"
+#include "RememberedAnswers.h"
 #include "Rewriter.h"
 #include "SqliteValues.h"
 
+#include <QSet>
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <variant>
 
 namespace hostdb {
@@ -19,7 +24,17 @@ struct Routine
     void (*fn)(sqlite3_context *, int, sqlite3_value **);
 };
 
-HostSession *sessionOf(sqlite3_context *ctx) { return static_cast<HostSession *>(sqlite3_user_data(ctx)); }
+// What each routine is registered with: its session, its name and the answers its session's routines
+// remember.
+struct RoutineData
+{
+    HostSession *session;
+    const char *name;
+    std::shared_ptr<RememberedAnswers> answers;
+};
+
+RoutineData *dataOf(sqlite3_context *ctx) { return static_cast<RoutineData *>(sqlite3_user_data(ctx)); }
+HostSession *sessionOf(sqlite3_context *ctx) { return dataOf(ctx)->session; }
 
 // Every routine needs the application role, like every other host object.
 bool roleChecked(sqlite3_context *ctx, const char *name)
@@ -32,13 +47,12 @@ bool roleChecked(sqlite3_context *ctx, const char *name)
 // A value bound to an internal statement: an argument of the routine, or a text of its own.
 using Bind = std::variant<sqlite3_value *, QString>;
 
-// Runs a cached internal statement with bound values and collects the first column of every row.
-QStringList column(sqlite3_context *ctx, const char *sql, std::initializer_list<Bind> binds)
+// Runs a cached internal statement with bound values and hands over each row.
+void eachRow(sqlite3_context *ctx, const char *sql, std::initializer_list<Bind> binds,
+             const std::function<void(sqlite3_stmt *)> &row)
 {
-    QStringList out;
-    HostSession *s = sessionOf(ctx);
-    sqlite3_stmt *stmt = s->internalStatement(sql);
-    if (!stmt) return out;
+    sqlite3_stmt *stmt = sessionOf(ctx)->internalStatement(sql);
+    if (!stmt) return;
     int i = 1;
     for (const Bind &b : binds) {
         if (const auto *v = std::get_if<sqlite3_value *>(&b)) {
@@ -48,13 +62,41 @@ QStringList column(sqlite3_context *ctx, const char *sql, std::initializer_list<
             sqlite3_bind_text(stmt, i++, text.constData(), int(text.size()), SQLITE_TRANSIENT);
         }
     }
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-        const char *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0));
-        out << QString::fromUtf8(text ? text : "");
-    }
+    while (sqlite3_step(stmt) == SQLITE_ROW) row(stmt);
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
+}
+
+QString columnText(sqlite3_stmt *stmt, int i)
+{
+    const char *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, i));
+    return QString::fromUtf8(text ? text : "");
+}
+
+// The first column of every row of an internal statement.
+QStringList column(sqlite3_context *ctx, const char *sql, std::initializer_list<Bind> binds)
+{
+    QStringList out;
+    eachRow(ctx, sql, binds, [&](sqlite3_stmt *stmt) { out << columnText(stmt, 0); });
     return out;
+}
+
+// A routine's text result: the one it gave for the same arguments while the data stay as they were,
+// or a new one.
+void resultRemembered(sqlite3_context *ctx, int argc, sqlite3_value **argv, const std::function<QString()> &answer)
+{
+    RoutineData *data = dataOf(ctx);
+    RememberedAnswers &answers = *data->answers;
+    if (!answers.usable(sqlite3_context_db_handle(ctx))) {
+        resultText(ctx, answer());
+        return;
+    }
+    const QByteArray *known = answers.find(data->name, argc, argv);
+    const QByteArray text = known ? *known : answer().toUtf8();
+    if (!known) answers.remember(text);
+    // Oracle has no empty text: an empty answer is null.
+    if (text.isEmpty()) sqlite3_result_null(ctx);
+    else sqlite3_result_text(ctx, text.constData(), int(text.size()), SQLITE_TRANSIENT);
 }
 
 // 'A', 'B' or 'AB' (both sides): the bands a side argument names.
@@ -136,42 +178,86 @@ void horas(sqlite3_context *ctx, int, sqlite3_value **argv)
     sqlite3_result_double(ctx, days < 0 ? -value : value);
 }
 
-// Destinations a slaughter record is approved for on a side ('A', 'B'; 'AB': approved on both).
-void concatenaDestino(sqlite3_context *ctx, int, sqlite3_value **argv)
+// A band as the routines compare it: without the blanks around it, in capitals.
+QString bandOf(sqlite3_stmt *stmt, int i)
+{
+    QString band = columnText(stmt, i);
+    qsizetype from = 0, to = band.size();
+    while (from < to && band[from] == u' ') ++from;
+    while (to > from && band[to - 1] == u' ') --to;
+    return band.mid(from, to - from).toUpper();
+}
+
+// Destinations a slaughter record is approved for on a side ('A', 'B'; 'AB': approved on both), in
+// order of priority (none first), then of code. The approvals are few: they are read whole, then
+// grouped and sorted here rather than in temporary tables and function calls of the statement.
+QString approvedDestinations(sqlite3_context *ctx, sqlite3_value *record, const QString &side)
+{
+    struct Destination
+    {
+        bool hasPriority = false;
+        double priority = 0;
+        QByteArray sigla;
+        QSet<QString> bands;
+    };
+    QHash<qint64, Destination> destinations;
+    eachRow(ctx,
+            "SELECT D.ID_DESTINO_ABATE, D.PRIORIDADE, D.SIGLA, R.BANDA "
+            "FROM \"NIVRA_PEC.REGISTRO_ABATE_DESTINO\" R "
+            "JOIN \"NIVRA_PEC.DESTINO_ABATE\" D ON D.ID_DESTINO_ABATE = R.ID_DESTINO_ABATE "
+            "WHERE R.ID_REGISTRO_ABATE = ?1 AND R.HABILITADO = 1",
+            {record}, [&](sqlite3_stmt *stmt) {
+                const bool hasBand = sqlite3_column_type(stmt, 3) != SQLITE_NULL;
+                const QString band = bandOf(stmt, 3);
+                if (side != QLatin1String("AB") && band != side) return;
+                Destination &d = destinations[sqlite3_column_int64(stmt, 0)];
+                d.hasPriority = sqlite3_column_type(stmt, 1) != SQLITE_NULL;
+                d.priority = sqlite3_column_double(stmt, 1);
+                const char *sigla = reinterpret_cast<const char *>(sqlite3_column_text(stmt, 2));
+                d.sigla = QByteArray(sigla, sqlite3_column_bytes(stmt, 2));
+                if (hasBand) d.bands.insert(band);
+            });
+    QList<Destination> approved;
+    for (const Destination &d : std::as_const(destinations))
+        if (d.bands.size() == side.size()) approved << d;
+    std::sort(approved.begin(), approved.end(), [](const Destination &a, const Destination &b) {
+        if (a.hasPriority != b.hasPriority) return !a.hasPriority;
+        if (a.priority != b.priority) return a.priority < b.priority;
+        return a.sigla < b.sigla;
+    });
+    QStringList siglas;
+    for (const Destination &d : std::as_const(approved)) siglas << QString::fromUtf8(d.sigla);
+    return siglas.join(QStringLiteral(", "));
+}
+
+void concatenaDestino(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     if (!roleChecked(ctx, "NIVRA_PEC.PKG_DESTINO_ABATE.CONCATENA_DESTINO")) return;
     if (isNullValue(argv[0])) { sqlite3_result_null(ctx); return; }
-    const QStringList siglas =
-        column(ctx,
-               "SELECT D.SIGLA FROM \"NIVRA_PEC.REGISTRO_ABATE_DESTINO\" R "
-               "JOIN \"NIVRA_PEC.DESTINO_ABATE\" D ON D.ID_DESTINO_ABATE = R.ID_DESTINO_ABATE "
-               "WHERE R.ID_REGISTRO_ABATE = ?1 AND R.HABILITADO = 1 AND (?2 = 'AB' OR UPPER(TRIM(R.BANDA)) = ?2) "
-               "GROUP BY D.ID_DESTINO_ABATE, D.SIGLA, D.PRIORIDADE "
-               "HAVING COUNT(DISTINCT UPPER(TRIM(R.BANDA))) = LENGTH(?2) ORDER BY D.PRIORIDADE, D.SIGLA",
-               {argv[0], bandFilter(argv[1])});
-    resultText(ctx, siglas.join(QStringLiteral(", ")));
+    resultRemembered(ctx, argc, argv, [&] { return approvedDestinations(ctx, argv[0], bandFilter(argv[1])); });
 }
 
 // Anomaly codes recorded for a slaughter record at a control point, for a side or both ('AB'),
 // in code order, separated by a comma and a blank.
-void concatenaAnomalias(sqlite3_context *ctx, int, sqlite3_value **argv)
+void concatenaAnomalias(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     if (!roleChecked(ctx, "NIVRA_PEC.PKG_HISTORICO_ANOMALIA.CONCATENA_ANOMALIAS_PONTO_CTRL")) return;
     if (isNullValue(argv[0])) { sqlite3_result_null(ctx); return; }
-    const QStringList codes =
-        column(ctx,
-               "SELECT DISTINCT CODIGO_ANOMALIA FROM \"NIVRA_PEC.HISTORICO_ANOMALIA\" "
-               "WHERE ID_REGISTRO_ABATE = ?1 AND UPPER(PONTO_CONTROLE) = UPPER(?2) "
-               "AND (?3 = 'AB' OR UPPER(TRIM(BANDA)) = ?3) ORDER BY CODIGO_ANOMALIA",
-               {argv[0], argv[1], bandFilter(argv[4])});
-    resultText(ctx, codes.join(QStringLiteral(", ")));
+    resultRemembered(ctx, argc, argv, [&] {
+        return column(ctx,
+                      "SELECT DISTINCT CODIGO_ANOMALIA FROM \"NIVRA_PEC.HISTORICO_ANOMALIA\" "
+                      "WHERE ID_REGISTRO_ABATE = ?1 AND UPPER(PONTO_CONTROLE) = UPPER(?2) "
+                      "AND (?3 = 'AB' OR UPPER(TRIM(BANDA)) = ?3) ORDER BY CODIGO_ANOMALIA",
+                      {argv[0], argv[1], bandFilter(argv[4])})
+            .join(QStringLiteral(", "));
+    });
 }
 
 // A name reached from a lot through its cattle purchase order (the owner or the farm).
 void lotName(sqlite3_context *ctx, sqlite3_value **argv, const char *routine, const char *sql)
 {
     if (!roleChecked(ctx, routine)) return;
-    resultText(ctx, column(ctx, sql, {argv[0]}).value(0));
+    resultRemembered(ctx, 1, argv, [&] { return column(ctx, sql, {argv[0]}).value(0); });
 }
 
 void nomePecuaristaLote(sqlite3_context *ctx, int, sqlite3_value **argv)
@@ -214,9 +300,11 @@ QSet<QString> routineNames()
 
 void registerHostRoutines(sqlite3 *db, HostSession *session)
 {
+    const auto answers = std::make_shared<RememberedAnswers>();
     for (const Routine &r : kRoutines) {
         const QByteArray fn = Rewriter::functionName(QString::fromLatin1(r.name)).toLatin1();
-        sqlite3_create_function_v2(db, fn.constData(), r.args, SQLITE_UTF8, session, r.fn, nullptr, nullptr, nullptr);
+        sqlite3_create_function_v2(db, fn.constData(), r.args, SQLITE_UTF8, new RoutineData{session, r.name, answers}, r.fn,
+                                   nullptr, nullptr, [](void *data) { delete static_cast<RoutineData *>(data); });
     }
 }
 

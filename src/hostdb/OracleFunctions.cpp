@@ -13,11 +13,25 @@ namespace {
 
 HostSession *sessionOf(sqlite3_context *ctx) { return static_cast<HostSession *>(sqlite3_user_data(ctx)); }
 
+// Texts and whole numbers join as they are stored (UTF-8, decimal digits); only a number with a
+// fraction takes the session's number text.
 void oraConcat(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
-    QString out;
-    for (int i = 0; i < argc; ++i) out += textOf(argv[i], sessionOf(ctx)->nls());
-    resultText(ctx, out);
+    QByteArray out;
+    for (int i = 0; i < argc; ++i) {
+        switch (sqlite3_value_type(argv[i])) {
+        case SQLITE_NULL: break;
+        case SQLITE_INTEGER: out += QByteArray::number(sqlite3_value_int64(argv[i])); break;
+        case SQLITE_FLOAT: out += oracleNumberText(sqlite3_value_double(argv[i]), sessionOf(ctx)->nls()).toUtf8(); break;
+        default: {
+            const char *text = reinterpret_cast<const char *>(sqlite3_value_text(argv[i]));
+            out.append(text, sqlite3_value_bytes(argv[i]));
+        }
+        }
+    }
+    // Oracle has no empty text: an empty result is null.
+    if (out.isEmpty()) sqlite3_result_null(ctx);
+    else sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
 }
 
 // DECODE compares like Oracle: null matches null; the search values take the type of the expression.
@@ -82,6 +96,21 @@ void substr(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     resultText(ctx, s.mid(pos - 1, len));
 }
 
+// A number in a model: a function of the value, the model and the session's decimal and group
+// characters alone, kept for the thread's next calls (a report formats the same few lot numbers and
+// pH limits thousands of times).
+QString numberInModel(double value, const QString &model, const NlsSettings &nls)
+{
+    thread_local QHash<QString, QString> known;
+    QString key = model;
+    key.append(nls.decimal).append(nls.group).append(QStringView(reinterpret_cast<const QChar *>(&value), sizeof value / sizeof(QChar)));
+    if (const auto it = known.constFind(key); it != known.cend()) return *it;
+    const QString text = model.isEmpty() ? oracleNumberText(value, nls) : oracleNumberFormat(value, model, nls);
+    if (known.size() >= 10000) known.clear();
+    known.insert(key, text);
+    return text;
+}
+
 void toChar(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     sqlite3_value *v = argv[0];
@@ -90,8 +119,7 @@ void toChar(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     const QString model = argc > 1 && !isNullValue(argv[1]) ? rawText(argv[1]) : QString();
     try {
         if (isNumberValue(v)) {
-            const double d = sqlite3_value_double(v);
-            resultText(ctx, model.isEmpty() ? oracleNumberText(d, nls) : oracleNumberFormat(d, model, nls));
+            resultText(ctx, numberInModel(sqlite3_value_double(v), model, nls));
             return;
         }
         if (const auto date = dateOf(v)) {

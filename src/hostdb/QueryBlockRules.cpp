@@ -156,6 +156,79 @@ void rewriteOuterJoins(Nodes &block)
     block = rebuilt;
 }
 
+// ---- correlated EXISTS --------------------------------------------------------------------------
+
+// The qualifier of a qualified column `q.c`, in upper case; empty for anything else.
+static QString qualifierOf(const Nodes &nodes)
+{
+    if (nodes.size() != 3 || !nodes[0].ident() || !nodes[1].is(SqlToken::Dot) || !nodes[2].ident()) return {};
+    return nodes[0].tok.text.toUpper();
+}
+
+// The IN condition a correlated EXISTS subquery stands for, or nothing when the subquery is not a
+// plain one over one aliased table (no calls in its select list, so no aggregate that would make it
+// return a row every time; no grouping, ordering, limit or set operator) tied to the outer query by
+// an equality of two qualified columns. Whatever else it compares stays in its WHERE, correlated or
+// not: for a condition of its own in a WHERE, "some row of t matches" and "o.y is among the values
+// of t's matching rows" keep the same rows, nulls included.
+static Nodes existsAsIn(const Nodes &sub)
+{
+    if (sub.isEmpty() || !sub[0].kw("SELECT")) return {};
+    const int from = findTopLevel(sub, 1, {QStringLiteral("FROM")});
+    const int where = findTopLevel(sub, 1, {QStringLiteral("WHERE")});
+    if (from < 0 || where != from + 3 || whereClauseEnd(sub, where) != sub.size()) return {};
+    for (int i = 1; i < from; ++i)
+        if (sub[i].group) return {};
+    if (findTopLevel(sub, where, {QStringLiteral("UNION"), QStringLiteral("INTERSECT"), QStringLiteral("MINUS"),
+                                  QStringLiteral("EXCEPT"), QStringLiteral("LIMIT")}) >= 0)
+        return {};
+    const Node &table = sub[from + 1], &alias = sub[from + 2];
+    if (!(table.ident() || table.is(SqlToken::QuotedIdent)) || !alias.ident()) return {};
+    const QString inner = alias.tok.text.toUpper();
+    QVector<Nodes> conditions = splitConjuncts(sub.mid(where + 1));
+    for (int k = 0; k < conditions.size(); ++k) {
+        const Nodes &c = conditions[k];
+        if (c.size() != 7 || !c[3].op("=")) continue;
+        const Nodes left = c.mid(0, 3), right = c.mid(4, 3);
+        const QString l = qualifierOf(left), r = qualifierOf(right);
+        if (l.isEmpty() || r.isEmpty() || (l == inner) == (r == inner)) continue;
+        Nodes select{identNode(QStringLiteral("SELECT"))};
+        select += l == inner ? left : right;
+        select += sub.mid(from, 3);
+        conditions.remove(k);
+        if (!conditions.isEmpty()) {
+            select << identNode(QStringLiteral("WHERE"));
+            select += joinWith(conditions, {identNode(QStringLiteral("AND"))});
+        }
+        Nodes in = l == inner ? right : left;
+        in << identNode(QStringLiteral("IN")) << groupNode(select);
+        return in;
+    }
+    return {};
+}
+
+void rewriteCorrelatedExists(Nodes &block)
+{
+    if (block.isEmpty() || !block[0].kw("SELECT")) return;
+    const int where = findTopLevel(block, 0, {QStringLiteral("WHERE")});
+    if (where < 0) return;
+    const int whereEnd = whereClauseEnd(block, where);
+    QVector<Nodes> conditions = splitConjuncts(block.mid(where + 1, whereEnd - where - 1));
+    bool changed = false;
+    for (Nodes &c : conditions) {
+        if (c.size() != 2 || !c[0].kw("EXISTS") || !isSubquery(c[1])) continue;
+        const Nodes in = existsAsIn(c[1].kids);
+        if (in.isEmpty()) continue;
+        c = in;
+        changed = true;
+    }
+    if (!changed) return;
+    Nodes rebuilt = block.mid(0, where + 1);
+    rebuilt += joinWith(conditions, {identNode(QStringLiteral("AND"))});
+    rebuilt += block.mid(whereEnd);
+    block = rebuilt;
+}
+
 // ---- ROWNUM -------------------------------------------------------------------------------------
 
 // ROWNUM in a select list numbers the rows as they are fetched, before any ORDER BY.
@@ -253,6 +326,56 @@ void rewriteRownum(Nodes &block, bool compound)
     rebuilt << identNode(QStringLiteral("LIMIT"));
     rebuilt += limit;
     block = rebuilt;
+}
+
+// ---- a join on NVL ------------------------------------------------------------------------------
+
+// Whether a condition is `q.c = NVL(x.d, q.c)` (either way round, x not q); gives q.c and x.d.
+static bool isNvlJoin(const Nodes &c, Nodes *column, Nodes *other)
+{
+    if (c.size() != 6) return false;
+    for (const bool columnFirst : {true, false}) {
+        const Nodes side = columnFirst ? c.mid(0, 3) : c.mid(3, 3);
+        const Nodes call = columnFirst ? c.mid(4, 2) : c.mid(0, 2);
+        if (!c[columnFirst ? 3 : 2].op("=") || qualifierOf(side).isEmpty() || !call[0].kw("NVL") || !call[1].group) continue;
+        const QVector<Nodes> args = splitAt(call[1].kids, [](const Node &n) { return n.is(SqlToken::Comma); });
+        if (args.size() != 2 || qualifierOf(args[0]).isEmpty() || qualifierOf(args[0]) == qualifierOf(side)
+            || compactText(args[1]).toUpper() != compactText(side).toUpper())
+            continue;
+        *column = side;
+        *other = args[0];
+        return true;
+    }
+    return false;
+}
+
+void expandNvlJoin(Nodes &level)
+{
+    if (level.isEmpty() || !level[0].kw("SELECT")) return;
+    for (const Node &n : level)
+        if (n.kw("UNION") || n.kw("INTERSECT") || n.kw("MINUS") || n.kw("EXCEPT")) return;
+    const int from = findTopLevel(level, 1, {QStringLiteral("FROM")});
+    const int where = findTopLevel(level, 1, {QStringLiteral("WHERE")});
+    if (from < 0 || where < from || whereClauseEnd(level, where) != level.size() || usesAggregates(level.mid(0, from))
+        || findTopLevel(level, where, {QStringLiteral("LIMIT"), QStringLiteral("FOR"), QStringLiteral("FETCH"),
+                                       QStringLiteral("OFFSET"), QStringLiteral("WINDOW")}) >= 0)
+        return;
+    QVector<Nodes> conditions = splitConjuncts(level.mid(where + 1));
+    Nodes column, other;
+    int at = 0;
+    while (at < conditions.size() && !isNvlJoin(conditions[at], &column, &other)) ++at;
+    if (at == conditions.size()) return;
+    const bool distinct = level[1].kw("DISTINCT") || level[1].kw("UNIQUE");
+    const Nodes head = distinct ? Nodes{level[0]} + level.mid(2, where - 1) : level.mid(0, where + 1);
+    const auto arm = [&](const Nodes &otherTest, const Nodes &columnTest) {
+        QVector<Nodes> armConditions = conditions;
+        armConditions[at] = other + otherTest;
+        armConditions.insert(at + 1, column + columnTest);
+        return head + joinWith(armConditions, {identNode(QStringLiteral("AND"))});
+    };
+    const Nodes isNull = parseText(QStringLiteral("IS NULL")), isNotNull = parseText(QStringLiteral("IS NOT NULL"));
+    level = arm(isNotNull, Nodes{token(SqlToken::Op, QStringLiteral("="))} + other)
+        + parseText(distinct ? QStringLiteral("UNION") : QStringLiteral("UNION ALL")) + arm(isNull, isNotNull);
 }
 
 // ---- ORDER BY ----------------------------------------------------------------------------------

@@ -49,8 +49,10 @@ void processLevel(Nodes &nodes, bool isQuery, const Context &ctx)
         const bool compound = std::any_of(nodes.cbegin(), nodes.cend(), isSetOperator);
         forEachBlock(nodes, [compound](Nodes &block) {
             rewriteOuterJoins(block);
+            rewriteCorrelatedExists(block);
             rewriteRownum(block, compound);
         });
+        expandNvlJoin(nodes);
     }
     orderNullsAsOracle(nodes);
     rewriteNames(nodes, ctx);
@@ -81,31 +83,84 @@ QString Rewriter::functionName(const QString &dottedName)
 
 RewrittenStatement Rewriter::rewrite(const QString &oracleSql) const
 {
-    const Context ctx{m_routines, m_dateColumns};
     QVector<SqlToken> tokens = significantTokens(oracleSql);
-    RewrittenStatement out;
     if (tokens.isEmpty()) throw Error(QStringLiteral("ORA-00900: invalid SQL statement"));
+    if (tokens[0].isWord("SET") && tokens.size() > 1 && tokens[1].isWord("ROLE")) return setRole(oracleSql, tokens);
+    if (oracleSql.contains(QLatin1String("ORA_NUMBER_"), Qt::CaseInsensitive)) return translate(tokens);
 
-    if (tokens[0].isWord("SET") && tokens.size() > 1 && tokens[1].isWord("ROLE")) {
-        if (tokens.size() < 6 || !tokens[3].isWord("IDENTIFIED") || !tokens[4].isWord("BY"))
-            throw Error(QStringLiteral("ORA-01979: missing or invalid password for role"));
-        out.kind = RewrittenStatement::SetRole;
-        out.role = tokens[2].text.toUpper();
-        // The password is the rest of the text after BY, as typed; double quotes delimit it.
-        const QVector<SqlToken> all = db::tokenizeSql(oracleSql);
-        int seen = 0;
-        QString rest;
-        for (const SqlToken &t : all) {
-            if (seen >= 5) rest += t.text;
-            else if (t.significant()) ++seen;
+    // Statements that differ only in their numbers (the report's lists of one chamber's openings or
+    // another's) share one translation: the numbers go in as markers, which no rule reads, and come
+    // back in the statements' text, or in the message of what is refused.
+    QStringList numbers;
+    QString shape;
+    for (SqlToken &t : tokens) {
+        if (t.kind == SqlToken::Number) {
+            numbers << t.text;
+            t = {SqlToken::Param, QStringLiteral(":ORA_NUMBER_%1_").arg(numbers.size())};
         }
-        rest = rest.trimmed();
-        if (rest.endsWith(u';')) rest.chop(1);
-        if (rest.size() >= 2 && rest.startsWith(u'"') && rest.endsWith(u'"'))
-            rest = rest.mid(1, rest.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\""));
-        out.rolePassword = rest;
-        return out;
+        shape += t.text;
+        shape += u' ';
     }
+    const auto withNumbers = [&numbers](const QString &text) {
+        static const QLatin1String marker(":ORA_NUMBER_");
+        QString out;
+        qsizetype from = 0;
+        for (qsizetype at; (at = text.indexOf(marker, from)) >= 0;) {
+            const qsizetype end = text.indexOf(u'_', at + marker.size());
+            out += QStringView(text).mid(from, at - from);
+            out += numbers.value(QStringView(text).mid(at + marker.size(), end - at - marker.size()).toInt() - 1);
+            from = end + 1;
+        }
+        out += QStringView(text).mid(from);
+        return out;
+    };
+    RewrittenStatement out;
+    {
+        const QMutexLocker lock(&m_shapesMutex);
+        const auto known = m_shapes.constFind(shape);
+        if (known != m_shapes.cend()) out = *known;
+    }
+    if (out.statements.isEmpty()) {
+        try {
+            out = translate(tokens);
+        } catch (const Error &e) {
+            throw Error(withNumbers(e.message()));
+        }
+        const QMutexLocker lock(&m_shapesMutex);
+        if (m_shapes.size() >= 512) m_shapes.clear();
+        m_shapes.insert(shape, out);
+    }
+    for (QString &statement : out.statements) statement = withNumbers(statement);
+    return out;
+}
+
+RewrittenStatement Rewriter::setRole(const QString &oracleSql, const QVector<SqlToken> &tokens) const
+{
+    if (tokens.size() < 6 || !tokens[3].isWord("IDENTIFIED") || !tokens[4].isWord("BY"))
+        throw Error(QStringLiteral("ORA-01979: missing or invalid password for role"));
+    RewrittenStatement out;
+    out.kind = RewrittenStatement::SetRole;
+    out.role = tokens[2].text.toUpper();
+    // The password is the rest of the text after BY, as typed; double quotes delimit it.
+    const QVector<SqlToken> all = db::tokenizeSql(oracleSql);
+    int seen = 0;
+    QString rest;
+    for (const SqlToken &t : all) {
+        if (seen >= 5) rest += t.text;
+        else if (t.significant()) ++seen;
+    }
+    rest = rest.trimmed();
+    if (rest.endsWith(u';')) rest.chop(1);
+    if (rest.size() >= 2 && rest.startsWith(u'"') && rest.endsWith(u'"'))
+        rest = rest.mid(1, rest.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\""));
+    out.rolePassword = rest;
+    return out;
+}
+
+RewrittenStatement Rewriter::translate(QVector<SqlToken> tokens) const
+{
+    const Context ctx{m_routines, m_dateColumns};
+    RewrittenStatement out;
 
     if (tokens[0].isWord("BEGIN")) {
         int end = int(tokens.size()) - 1;

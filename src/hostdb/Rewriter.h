@@ -6,6 +6,8 @@
 //  - SYSDATE, USER, `||` with null operands, '' as NULL, '/' as exact division, MINUS;
 //  - date + days, date - days and date - date; nulls sorted last going up and first going down;
 //  - ROWNUM in a select list, and compared with a number in a WHERE condition of its own;
+//  - a correlated EXISTS on one table as IN, and a join on `q.c = NVL(x.d, q.c)` as two blocks, so
+//    that SQLite reads an index where it would otherwise read every stored day;
 //  - Oracle constructs SQLite would take with another meaning (CURRENT_DATE, LEVEL, other uses of
 //    ROWNUM...) and several statements in one text are refused with an error that names them;
 //  - 'dd/mm/yyyy' literals compared with DATE columns are read with the session's date format;
@@ -13,6 +15,10 @@
 //  - parameter names are canonicalised to upper case.
 #pragma once
 
+#include "db/SqlLexer.h"
+
+#include <QHash>
+#include <QMutex>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -42,8 +48,14 @@ public:
     static QString functionName(const QString &dottedName);
 
 private:
+    RewrittenStatement setRole(const QString &oracleSql, const QVector<db::SqlToken> &tokens) const;
+    RewrittenStatement translate(QVector<db::SqlToken> tokens) const;
+
     QSet<QString> m_routines;
     QSet<QString> m_dateColumns;
+    // Translations by the statement's shape (its tokens, numbers as markers).
+    mutable QMutex m_shapesMutex;
+    mutable QHash<QString, RewrittenStatement> m_shapes;
 };
 
 } // namespace hostdb

@@ -1,6 +1,8 @@
 // The statement tree: parsing tokens into nested groups, writing them back, and reading a level.
 #include "SqlTree.h"
 
+#include <QVarLengthArray>
+
 namespace hostdb::sqltree {
 
 using db::Error;
@@ -79,9 +81,11 @@ Nodes joinWith(const QVector<Nodes> &parts, const Nodes &separator)
 
 int findTopLevel(const Nodes &nodes, int from, const QStringList &words)
 {
+    QVarLengthArray<QByteArray, 8> latin;
+    for (const QString &w : words) latin.append(w.toLatin1());
     for (int i = from; i < nodes.size(); ++i)
-        for (const QString &w : words)
-            if (nodes[i].kw(w.toLatin1().constData())) return i;
+        for (const QByteArray &w : latin)
+            if (nodes[i].kw(w.constData())) return i;
     return -1;
 }
 

@@ -56,9 +56,15 @@ int readPasswordHash(sqlite3 *handle, const QString &user, QString *hash)
 // Checks the user's password against its hash (ORA-01017 for a wrong one or an unknown user).
 void checkPassword(const QString &hash, const QString &password)
 {
-    // An unknown user costs the same check as a known one, so the answer tells nothing of which it was.
-    static const QString absentUserHash = hashPassword(QStringLiteral("no such user"));
-    const bool valid = verifyPassword(hash.isEmpty() ? absentUserHash : hash, password) && !hash.isEmpty();
+    // An unknown user costs the same check as a known one, so the answer tells nothing of which it was:
+    // against a stand-in hash, made once per process and only when an unknown user first asks.
+    bool valid = false;
+    if (hash.isEmpty()) {
+        static const QString absentUserHash = hashPassword(QStringLiteral("no such user"));
+        verifyPassword(absentUserHash, password);
+    } else {
+        valid = verifyPassword(hash, password);
+    }
     if (!valid) throw Error(QStringLiteral("ORA-01017: invalid username/password; logon denied"));
 }
 

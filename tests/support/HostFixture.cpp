@@ -12,13 +12,14 @@
 
 static QString madeUpSecret() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 
-HostFixture::HostFixture(hostdb::Size size, const QDate &day) : m_day(day)
+HostFixture::HostFixture(hostdb::Size size, const QDate &day, int days) : m_day(day)
 {
     m_file = m_dir.filePath(QStringLiteral("host.db"));
     m_credentials = {QStringLiteral("qualidade"), madeUpSecret(), madeUpSecret()};
     hostdb::GeneratorOptions options;
     options.size = size;
     options.day = day;
+    options.days = days;
     options.credentials = m_credentials;
     hostdb::generateHostDatabase(m_file, options);
 }

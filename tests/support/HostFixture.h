@@ -13,7 +13,8 @@
 class HostFixture
 {
 public:
-    explicit HostFixture(hostdb::Size size = hostdb::Size::Small, const QDate &day = QDate(2026, 12, 15));
+    // `days` consecutive plant days ending at `day`.
+    explicit HostFixture(hostdb::Size size = hostdb::Size::Small, const QDate &day = QDate(2026, 12, 15), int days = 1);
 
     QString file() const { return m_file; }
     QString folder() const { return m_dir.path(); }

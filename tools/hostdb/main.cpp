@@ -1,5 +1,5 @@
 // hostdb: creates host database files and looks into them as the library sees them.
-//   hostdb create --size small|demo|big [--seed N] [--date yyyy-mm-dd] [credentials] FILE
+//   hostdb create --size small|demo|big [--seed N] [--date yyyy-mm-dd] [--days N] [credentials] FILE
 //   hostdb sql [credentials] [--company N] [--header] FILE [--] STATEMENT
 //     (a statement that begins with "--", a comment, goes after "--": the options end there)
 //   hostdb info [credentials] FILE
@@ -79,6 +79,7 @@ int run(const QStringList &args)
     p.addOptions({{"size", "small, demo or big", "size", "demo"},
                   {"seed", "generator seed", "seed", "8431"},
                   {"date", "the plant day (yyyy-mm-dd), today by default", "date"},
+                  {"days", "consecutive plant days ending at --date", "days", "1"},
                   {"user", "user name", "user"},
                   {"password", "the user's password", "password"},
                   {"role-password", "password of the role NIVRA_USER", "role-password"},
@@ -95,9 +96,13 @@ int run(const QStringList &args)
         if (!seedOk) throw db::Error("Invalid seed (a whole number from 0 to 4294967295): " + p.value("seed"));
         if (p.isSet("date")) o.day = QDate::fromString(p.value("date"), Qt::ISODate);
         if (!o.day.isValid()) throw db::Error("Invalid date: " + p.value("date"));
+        bool daysOk = false;
+        o.days = p.value("days").toInt(&daysOk);
+        if (!daysOk || o.days < 1) throw db::Error("Invalid number of days (a whole number from 1): " + p.value("days"));
         o.credentials = credentials(p);
         hostdb::generateHostDatabase(pos[1], o);
-        out() << "created " << pos[1] << " (" << p.value("size") << ", plant day " << o.day.toString(Qt::ISODate) << ")\n";
+        const QString days = o.days == 1 ? QStringLiteral("plant day") : QStringLiteral("%1 plant days ending").arg(o.days);
+        out() << "created " << pos[1] << " (" << p.value("size") << ", " << days << ' ' << o.day.toString(Qt::ISODate) << ")\n";
         return 0;
     }
     if (command == QLatin1String("sql") && pos.size() == 3) {

@@ -63,6 +63,233 @@ QString pdfWords(const QString &file)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+// A word of a PDF page as pdftotext -bbox reads it, its box in millimetres from the page's top left.
+struct Word
+{
+    QString text;
+    QRectF box;
+};
+// Words whose tops lie within half a millimetre, left to right.
+using Line = QVector<Word>;
+using PdfPage = QVector<Line>;
+
+QString textOf(const Line &line)
+{
+    QStringList words;
+    for (const Word &w : line) words << w.text;
+    return words.join(' ');
+}
+
+// The lines of every page of a PDF, top to bottom.
+QVector<PdfPage> pdfLines(const QString &file)
+{
+    QVector<PdfPage> pages;
+    QVector<QVector<Word>> words;
+    const QRegularExpression item("<page |<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>");
+    for (auto it = item.globalMatch(pdfWords(file)); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(0).startsWith("<page")) {
+            words.push_back({});
+            continue;
+        }
+        const auto mm = [&](int i) { return m.captured(i).toDouble() * 25.4 / 72; };
+        QString text = m.captured(5);
+        text.replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"").replace("&#39;", "'").replace("&amp;", "&");
+        words.back().push_back({text, QRectF(QPointF(mm(1), mm(2)), QPointF(mm(3), mm(4)))});
+    }
+    for (QVector<Word> &page : words) {
+        std::sort(page.begin(), page.end(), [](const Word &a, const Word &b) { return a.box.top() < b.box.top(); });
+        PdfPage lines;
+        for (const Word &w : page) {
+            if (lines.isEmpty() || w.box.top() > lines.back().first().box.top() + 0.5) lines.push_back({});
+            lines.back().push_back(w);
+        }
+        for (Line &l : lines) std::sort(l.begin(), l.end(), [](const Word &a, const Word &b) { return a.box.left() < b.box.left(); });
+        pages.push_back(lines);
+    }
+    return pages;
+}
+
+constexpr double kBodyBottom = 210 - kMargin - 22.5; // where the page footer starts
+
+// The lines of a page's header, which ends with the "R10" box.
+int headerLines(const PdfPage &page)
+{
+    int lines = 0;
+    for (int i = 0; i < page.size(); ++i)
+        if (std::any_of(page[i].begin(), page[i].end(), [](const Word &w) { return w.text == "R10"; })) lines = i + 1;
+    return lines;
+}
+
+// The lines of a page between its header and its footer.
+PdfPage bodyOf(const PdfPage &page)
+{
+    PdfPage body;
+    for (int i = headerLines(page); i < page.size() && page[i].first().box.top() < kBodyBottom; ++i) body << page[i];
+    return body;
+}
+
+bool isNumber(const QString &text) { return QRegularExpression("^\\d+$").match(text).hasMatch(); }
+
+// A table's sum: a number alone under a totals table, or "Total" and a number under the reasons.
+bool isSum(const Line &line)
+{
+    return (line.size() == 1 && isNumber(line[0].text)) || (line.size() == 2 && line[0].text == "Total" && isNumber(line[1].text));
+}
+
+// The pages before the summary page's "Total Geral".
+int chamberPages(const QVector<PdfPage> &pages)
+{
+    for (int p = 0; p < pages.size(); ++p)
+        for (const Line &l : pages[p])
+            if (textOf(l).contains("Total Geral")) return p;
+    return pages.size();
+}
+
+// Whether a line starts with the words of a text.
+bool startsWith(const Line &line, const QString &text) { return textOf(line).startsWith(text); }
+
+// No sum opens a page or follows its table's header row: it is kept with at least its last row.
+void checkSumsKeepARow(const QVector<PdfPage> &pages)
+{
+    int sums = 0;
+    for (int p = 0; p < pages.size(); ++p) {
+        const PdfPage body = bodyOf(pages[p]);
+        for (int i = 0; i < body.size(); ++i) {
+            if (!isSum(body[i])) continue;
+            ++sums;
+            QVERIFY2(i > 0, qPrintable(QString("page %1 opens with the sum %2").arg(p + 1).arg(textOf(body[i]))));
+            const QString above = textOf(body[i - 1]);
+            QVERIFY2(above != "Status Quantidade" && !above.startsWith("Código Descrição"),
+                     qPrintable(QString("page %1: the sum %2 under its header row").arg(p + 1).arg(textOf(body[i]))));
+        }
+    }
+    QVERIFY(sums > 0);
+}
+
+// A row of a status table: the status from 1.9 mm, its quantity ending at 154.0 mm (154.5 in the grand
+// total).
+bool isStatusRow(const Line &line)
+{
+    return line.size() >= 2 && qAbs(line.first().box.left() - kMargin - 1.9) < 0.3 && isNumber(line.last().text)
+        && (qAbs(line.last().box.right() - kMargin - 154.0) < 0.3 || qAbs(line.last().box.right() - kMargin - 154.5) < 0.3);
+}
+
+// A status table that goes on to the next page repeats its header row there.
+void checkStatusTablesRepeatTheirHeader(const QVector<PdfPage> &pages)
+{
+    for (int p = 1; p < pages.size(); ++p) {
+        const PdfPage before = bodyOf(pages[p - 1]), body = bodyOf(pages[p]);
+        if (before.isEmpty() || body.isEmpty() || !isStatusRow(before.last())) continue;
+        QVERIFY2(textOf(body.first()) == "Status Quantidade", qPrintable(QString("page %1 goes on with %2").arg(p + 1).arg(textOf(body.first()))));
+    }
+}
+
+// The position of the first line at or after (page, line) that matches, before page `end`.
+std::pair<int, int> findLine(const QVector<PdfPage> &pages, int page, int line, int end, const std::function<bool(const Line &)> &match)
+{
+    for (int p = page; p < end; ++p) {
+        const PdfPage body = bodyOf(pages[p]);
+        for (int i = p == page ? line : 0; i < body.size(); ++i)
+            if (match(body[i])) return {p, i};
+    }
+    return {-1, -1};
+}
+
+// Every chamber's totals with their legend (the last thing of the chamber, so to the end of the page
+// where the legend prints) are kept together: a block that starts a page did not fit in the room the
+// page before had left; a block that breaks starts at the top of a page and is taller than a page;
+// the legend, kept together itself, never breaks.
+void checkTotalsKeptTogether(const QVector<PdfPage> &pages)
+{
+    // Words start below the top of their block by its title's room (8.45 mm) at most; a block that
+    // ends a page ends less than 1.3 mm below its last word.
+    constexpr double kSlack = 8.45 + 1.3 + 2;
+    const int chambers = chamberPages(pages);
+    int blocks = 0;
+    for (int p = 0; p < chambers; ++p) {
+        const PdfPage body = bodyOf(pages[p]);
+        for (int i = 0; i < body.size(); ++i) {
+            if (!startsWith(body[i], "Total de Meias Carcaças")) continue;
+            ++blocks;
+            const QString where = QString("the totals on page %1").arg(p + 1);
+            const auto [sumPage, sum] = findLine(pages, p, i + 1, chambers, isSum);
+            QVERIFY2(sumPage >= 0, qPrintable(where + " have no sum"));
+            const auto [legendPage, legend] = findLine(pages, sumPage, sum + 1, chambers, [](const Line &l) { return startsWith(l, "Legenda"); });
+            QVERIFY2(legendPage >= 0, qPrintable(where + " have no legend"));
+            QVERIFY2(legendPage + 1 == chambers || startsWith(bodyOf(pages[legendPage + 1]).value(0), "Câmara:"),
+                     qPrintable(where + ": the legend goes on to the next page"));
+            double height = 0;
+            for (int q = p; q <= legendPage; ++q) {
+                const PdfPage b = bodyOf(pages[q]);
+                height += b.last().last().box.bottom() - b[q == p ? i : 0].first().box.top();
+            }
+            if (legendPage == p) {
+                if (i == 0 && p > 0) {
+                    const PdfPage before = bodyOf(pages[p - 1]);
+                    const double room = kBodyBottom - before.last().last().box.bottom();
+                    QVERIFY2(room < height + kSlack, qPrintable(where + QString(": %1 mm would have fitted in %2 mm").arg(height).arg(room)));
+                }
+            } else {
+                QVERIFY2(i == 0, qPrintable(where + " break although they start below other content"));
+                QVERIFY2(height + kSlack > kBodyBottom - body[i].first().box.top(), qPrintable(where + QString(" break at %1 mm").arg(height)));
+            }
+        }
+    }
+    QVERIFY(blocks > 0);
+}
+
+// Every word of a half-carcass row lies inside one of the row's cells.
+void checkRowsInTheirCells(const QVector<PdfPage> &pages)
+{
+    const double cells[][2] = {{0.0, 6.9}, {6.6, 14.8}, {14.6, 23.3}, {23.0, 38.9}, {38.6, 60.6}, {60.3, 68.8}, {68.5, 124.4}, {124.1, 143.7}};
+    int rows = 0;
+    for (int p = 0; p < chamberPages(pages); ++p)
+        for (const Line &line : bodyOf(pages[p])) {
+            for (const double column : {0.0, 142.7}) {
+                // A row has its band letter in the Banda cell of the column.
+                const bool row = std::any_of(line.begin(), line.end(), [&](const Word &w) {
+                    return (w.text == "A" || w.text == "B") && w.box.left() > kMargin + column + 14.6 && w.box.right() < kMargin + column + 23.3;
+                });
+                if (!row) continue;
+                ++rows;
+                for (const Word &w : line) {
+                    if (w.box.left() < kMargin + column - 1 || w.box.right() > kMargin + column + 143.7 + 1) continue; // the other column
+                    const bool inside = std::any_of(std::begin(cells), std::end(cells), [&](const double *c) {
+                        return w.box.left() >= kMargin + column + c[0] - 0.05 && w.box.right() <= kMargin + column + c[1] + 0.05;
+                    });
+                    QVERIFY2(inside, qPrintable(QString("page %1: \"%2\" at %3-%4 mm").arg(p + 1).arg(w.text)
+                                                    .arg(w.box.left() - kMargin - column).arg(w.box.right() - kMargin - column)));
+                }
+            }
+        }
+    QVERIFY(rows > 0);
+}
+
+// No word of a page header runs past the printable width, and no word off the paper.
+void checkInsideThePrintableWidth(const QVector<PdfPage> &pages)
+{
+    for (int p = 0; p < pages.size(); ++p) {
+        const int header = headerLines(pages[p]);
+        for (int i = 0; i < pages[p].size(); ++i)
+            for (const Word &w : pages[p][i]) {
+                const double edge = i < header ? kMargin : 0;
+                QVERIFY2(w.box.left() >= edge - 0.05 && w.box.right() <= 297 - edge + 0.05,
+                         qPrintable(QString("page %1: \"%2\" at %3-%4 mm").arg(p + 1).arg(w.text).arg(w.box.left()).arg(w.box.right())));
+            }
+    }
+}
+
+// How the pages of a register break, as a reader finds them.
+void checkPageFlow(const QVector<PdfPage> &pages)
+{
+    checkTotalsKeptTogether(pages);
+    checkSumsKeepARow(pages);
+    checkStatusTablesRepeatTheirHeader(pages);
+    checkRowsInTheirCells(pages);
+    checkInsideThePrintableWidth(pages);
+}
+
 } // namespace
 
 class TestPhReport : public QObject
@@ -122,10 +349,11 @@ class TestPhReport : public QObject
     }
 
     // Plain SQL: the half carcasses of a line's day in active cold chambers, by chamber description.
-    QMap<QString, int> halfCarcassesByChamber(int line)
+    QMap<QString, int> halfCarcassesByChamber(int line) { return halfCarcassesByChamber(*plain, line); }
+    QMap<QString, int> halfCarcassesByChamber(db::Connection &c, int line)
     {
         QMap<QString, int> out;
-        const QString rows = rowsText(*plain, QString(
+        const QString rows = rowsText(c, QString(
             "SELECT C.NUMERO_CAMARA || ' - ' || C.DESCRICAO, COUNT(*) FROM NIVRA_PEC.HISTORICO_ABERTURA_CAMARA_ITEM I, "
             "NIVRA_PEC.HISTORICO_ABERTURA_CAMARA H, NIVRA_MAT.CAMARA C WHERE H.ID_HISTORICO_ABERTURA_CAMARA = I.ID_HISTORICO_ABERTURA_CAMARA "
             "AND C.ID_CAMARA = H.ID_CAMARA AND C.ATIVO = 1 AND C.TIPO_CAMARA = 'C' AND H.ID_LINHA_PRODUCAO = %1 "
@@ -161,6 +389,86 @@ class TestPhReport : public QObject
                 for (const QString &band : at(doc, p, 14.6 + 0.5 + column, 6)) out[current].readings += band == "A" || band == "B";
             for (const QString &q : at(doc, p, 141.8, 7)) out[current].quantities << q.toInt();
         }
+        return out;
+    }
+
+    // Each chamber prints every half carcass it holds, and its footer's sum says so.
+    static void checkChamberFigures(const QMap<QString, Section> &found, const QMap<QString, int> &expected)
+    {
+        QCOMPARE(found.keys(), expected.keys());
+        for (auto it = expected.begin(); it != expected.end(); ++it) {
+            const Section &s = found[it.key()];
+            QCOMPARE(s.readings, it.value());
+            QVERIFY(s.quantities.size() >= 2);
+            int rows = 0;
+            for (int i = 0; i + 1 < s.quantities.size(); ++i) rows += s.quantities[i];
+            QCOMPARE(rows, it.value());
+            QCOMPARE(s.quantities.last(), it.value());
+        }
+    }
+
+    // Plain SQL: the times of every opening of a line's day that holds half carcasses, as the chamber
+    // header prints them ("Total Horas" from opening to closing), and the slaughter sequence of its
+    // first half carcass.
+    QStringList openingTimes(db::Connection &c, int line, bool collection)
+    {
+        db::Query q(c);
+        q.setSql(QString("SELECT H.DATA_FECHAMENTO_CAMARA, H.DATA_ABERTURA_CAMARA, H.DATA_INICIO_COLETA, H.DATA_FIM_COLETA, "
+                         "(SELECT MIN(R.SEQUENCIA_ABATE) FROM NIVRA_PEC.HISTORICO_ABERTURA_CAMARA_ITEM I, NIVRA_PEC.REGISTRO_ABATE R "
+                         "WHERE I.ID_HISTORICO_ABERTURA_CAMARA = H.ID_HISTORICO_ABERTURA_CAMARA AND R.ID_REGISTRO_ABATE = I.ID_REGISTRO_ABATE) "
+                         "FROM NIVRA_PEC.HISTORICO_ABERTURA_CAMARA H, NIVRA_MAT.CAMARA C WHERE C.ID_CAMARA = H.ID_CAMARA AND C.ATIVO = 1 "
+                         "AND C.TIPO_CAMARA = 'C' AND H.ID_LINHA_PRODUCAO = %1 AND H.DATA_ABATE = TO_DATE('%2', 'DD/MM/YYYY') AND EXISTS "
+                         "(SELECT 1 FROM NIVRA_PEC.HISTORICO_ABERTURA_CAMARA_ITEM I WHERE I.ID_HISTORICO_ABERTURA_CAMARA = H.ID_HISTORICO_ABERTURA_CAMARA)")
+                     .arg(line).arg(dayText()));
+        const auto rows = q.open();
+        QStringList out;
+        for (int r = 0; r < rows->recordCount(); ++r) {
+            const auto time = [&](int f) { return rows->valueAt(r, f).toDateTime().toString("dd/MM/yyyy HH:mm:ss"); };
+            const qint64 minutes = rows->valueAt(r, 1).toDateTime().secsTo(rows->valueAt(r, 0).toDateTime()) / 60;
+            QStringList times{time(0), time(1)};
+            if (collection)
+                times << time(2) << time(3) << QString("%1:%2").arg(minutes / 60, 2, 10, QChar('0')).arg(minutes % 60, 2, 10, QChar('0'));
+            out << times.join(" | ") + " | seq " + db::displayText(rows->valueAt(r, 4));
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    // The times each opening prints, read from the pages: the words after "Fechamento:", "Abertura:",
+    // "Coleta:" and "Horas:" (the header's lots may share or split their lines), and the sequence of
+    // the first half carcass under the table's column header that follows them.
+    static QStringList printedOpeningTimes(const QVector<PdfPage> &pages, bool collection)
+    {
+        const int chambers = chamberPages(pages);
+        QStringList out;
+        for (int p = 0; p < chambers; ++p) {
+            const PdfPage body = bodyOf(pages[p]);
+            int i = 0;
+            // The value after a caption on the first line from i that has the caption; i moves there.
+            const auto next = [&](const QString &caption) {
+                for (int j = i; j < body.size() && j < i + 6; ++j)
+                    for (int k = 0; k + 1 < body[j].size(); ++k)
+                        if (body[j][k].text == caption) {
+                            i = j;
+                            const bool time = k + 2 < body[j].size() && body[j][k + 2].text.count(':') == 2;
+                            return body[j][k + 1].text + (time ? " " + body[j][k + 2].text : "");
+                        }
+                return QString();
+            };
+            for (; i < body.size(); ++i) {
+                const QString closing = next("Fechamento:");
+                if (closing.isEmpty()) continue;
+                QStringList times{closing, next("Abertura:")};
+                if (collection) {
+                    times << next("Coleta:");
+                    ++i; // the end of the collection, on a line of its own
+                    times << next("Coleta:") << next("Horas:");
+                }
+                while (i < body.size() && !startsWith(body[i], "Lote Seq.")) ++i;
+                out << times.join(" | ") + " | seq " + (i + 1 < body.size() ? body[i + 1].value(1).text : QString());
+            }
+        }
+        std::sort(out.begin(), out.end());
         return out;
     }
 
@@ -200,16 +508,7 @@ private slots:
             QVERIFY(at(doc, p, 17.5, 9).size() <= (p < summary ? 1 : 0)); // one chamber a page, none on the summary's
         }
         for (const Section &s : found) QVERIFY(s.firstPage >= 0 && !onPage(doc, s.firstPage - 1, "Total Geral"));
-        // Each chamber prints every half carcass it holds, and its footer's sum says so.
-        for (auto it = expected.begin(); it != expected.end(); ++it) {
-            const Section &s = found[it.key()];
-            QCOMPARE(s.readings, it.value());
-            QVERIFY(s.quantities.size() >= 2);
-            int rows = 0;
-            for (int i = 0; i + 1 < s.quantities.size(); ++i) rows += s.quantities[i];
-            QCOMPARE(rows, it.value());
-            QCOMPARE(s.quantities.last(), it.value());
-        }
+        checkChamberFigures(found, expected);
     }
 
     void theGrandTotalCountsEveryHalfCarcassOnce_data()
@@ -607,6 +906,116 @@ private slots:
             "AND R.ID_REGISTRO_ABATE = I.ID_REGISTRO_ABATE AND L.ID_LOTE_ABATE = R.ID_LOTE_ABATE AND H.ID_CAMARA = 101 "
             "AND H.DATA_ABATE = TO_DATE('%1', 'DD/MM/YYYY') ORDER BY L.SEQUENCIA").arg(dayText()));
         QCOMPARE(lots.join(';'), expected);
+    }
+
+    // Where a later opening of a chamber begins, its times print as the chamber header prints the
+    // first one's: every opening's times are on the pages, each above its own half carcasses.
+    void eachOpeningPrintsItsTimes_data() { theCollectionRows_data(); }
+    void eachOpeningPrintsItsTimes()
+    {
+        QFETCH(bool, collection);
+        ReportParameters p = day(2);
+        p.collectionDates = collection;
+        const report::Document doc = generate(p);
+        const QString file = folder.filePath("aberturas.pdf");
+        report::writePdf(doc, file);
+        QCOMPARE(run->openingsOf(101).size(), 2); // chamber 101 is opened twice
+        QCOMPARE(printedOpeningTimes(pdfLines(file), collection), openingTimes(*plain, 2, collection));
+        for (const char *text : {"Data Início Coleta:", "Total Horas:"})
+            for (int page = 0; page < int(doc.pages.size()); ++page) QVERIFY(collection || !doc.texts(page).contains(text));
+    }
+
+    // Kept-together blocks start where they fit whole, no sum stands alone, every word stays in its
+    // cell and on the page: on the demo days' lines (line 2's grand total ends a page).
+    void thePagesBreakWhereAReaderExpects_data() { chambersOnTheirOwnPagesHeaderAndFooterOnEvery_data(); }
+    void thePagesBreakWhereAReaderExpects()
+    {
+        QFETCH(int, line);
+        const QString file = folder.filePath("quebras.pdf");
+        report::writePdf(generate(day(line)), file);
+        const QVector<PdfPage> pages = pdfLines(file);
+        checkPageFlow(pages);
+    }
+
+    // Fifteen anomaly codes on one half carcass: the 40 characters of its anomaly text do not fit its
+    // cell; the words that fit print, none over the neighbouring cells.
+    void aLongAnomalyTextStaysInItsCell()
+    {
+        const QString record = scalarText(*plain, QString("SELECT R.ID_REGISTRO_ABATE FROM NIVRA_PEC.HISTORICO_ABERTURA_CAMARA_ITEM I, "
+            "NIVRA_PEC.HISTORICO_ABERTURA_CAMARA H, NIVRA_PEC.REGISTRO_ABATE R, NIVRA_MAT.CAMARA C "
+            "WHERE H.ID_HISTORICO_ABERTURA_CAMARA = I.ID_HISTORICO_ABERTURA_CAMARA AND R.ID_REGISTRO_ABATE = I.ID_REGISTRO_ABATE "
+            "AND C.ID_CAMARA = H.ID_CAMARA AND C.ATIVO = 1 AND C.TIPO_CAMARA = 'C' AND H.ID_LINHA_PRODUCAO = 1 "
+            "AND H.DATA_ABATE = TO_DATE('%1', 'DD/MM/YYYY') "
+            "AND NOT EXISTS (SELECT 1 FROM NIVRA_PEC.HISTORICO_ANOMALIA A WHERE A.ID_REGISTRO_ABATE = R.ID_REGISTRO_ABATE) "
+            "ORDER BY R.ID_REGISTRO_ABATE").arg(dayText()));
+        QStringList codes;
+        for (int code = 10; code <= 24; ++code) {
+            host->exec(QString("INSERT INTO \"NIVRA_PEC.HISTORICO_ANOMALIA\" (ID_HISTORICO_ANOMALIA, ID_REGISTRO_ABATE, PONTO_CONTROLE, BANDA, "
+                               "CODIGO_ANOMALIA) VALUES (%1, %2, 'PH', 'A', %3)").arg(900000 + code).arg(record).arg(code));
+            codes << QString::number(code);
+        }
+        const auto restore = qScopeGuard([&] { host->exec("DELETE FROM \"NIVRA_PEC.HISTORICO_ANOMALIA\" WHERE ID_HISTORICO_ANOMALIA > 900000"); });
+        const QString anomalies = codes.join(", ").left(40); // the item query's first 40 characters
+        const QString file = folder.filePath("anomalias.pdf");
+        report::writePdf(generate(day(1)), file);
+        const QVector<PdfPage> pages = pdfLines(file);
+        checkRowsInTheirCells(pages);
+        // Part of it prints: whole words, as they lie in the text.
+        int found = 0;
+        for (const PdfPage &page : pages)
+            for (const Line &line : bodyOf(page))
+                for (const double column : {0.0, 142.7}) {
+                    Line cell;
+                    for (const Word &w : line)
+                        if (w.box.left() >= kMargin + column + 124.1 && w.box.right() <= kMargin + column + 143.7) cell << w;
+                    if (cell.size() < 3) continue;
+                    ++found;
+                    QVERIFY2((" " + anomalies + " ").contains(" " + textOf(cell) + " "), qPrintable(textOf(cell)));
+                }
+        QCOMPARE(found, 1);
+    }
+
+    // With 120 lots chosen, the "Lote:" text wraps at the printable edge: every lot is on the page,
+    // the rows under it and the chamber move down.
+    void theFilterTextsStayOnThePage()
+    {
+        ReportParameters p = day(1);
+        for (int lot = 1; lot <= 120; ++lot) p.lots << QString::number(lot);
+        const QString file = folder.filePath("lotes.pdf");
+        report::writePdf(generate(p), file);
+        const QVector<PdfPage> pages = pdfLines(file);
+        checkInsideThePrintableWidth(pages);
+        for (const PdfPage &page : pages) {
+            QString lots;
+            int i = 0;
+            while (i < page.size() && !startsWith(page[i], "Lote:")) ++i;
+            QVERIFY(i < page.size());
+            for (; i < page.size() && !startsWith(page[i], "Câmara:"); ++i) lots += (lots.isEmpty() ? "" : " ") + textOf(page[i]);
+            QCOMPARE(lots, "Lote: " + p.lots.join(", "));
+            QVERIFY(i + 2 < page.size() && startsWith(page[i + 1], "Situação:") && startsWith(page[i + 2], "Serviço de Inspeção"));
+        }
+        QVERIFY(startsWith(bodyOf(pages[0]).value(0), "Câmara:"));
+    }
+
+    // The big day's busiest line as a reader turns its pages: every figure agrees with the database,
+    // kept-together blocks start where they fit whole, no sum stands alone, every word stays in its
+    // cell and on the page, and each opening, the chamber opened twice included, prints its times.
+    void theBigDayReadsWholeOnItsPages()
+    {
+        onTheBigDay([&] {
+            ReportParameters p;
+            p.line = 2;
+            p.date = big->day();
+            const report::Document doc = generate(p);
+            int summary = -1;
+            auto c = big->connection(1);
+            checkChamberFigures(sections(doc, &summary), halfCarcassesByChamber(*c, 2));
+            const QString file = folder.filePath("grande.pdf");
+            report::writePdf(doc, file);
+            const QVector<PdfPage> pages = pdfLines(file);
+            checkPageFlow(pages);
+            QCOMPARE(printedOpeningTimes(pages, true), openingTimes(*c, 2, true));
+        });
     }
 
     void theRoundTripsOfTheBusiestDay()

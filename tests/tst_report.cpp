@@ -4,6 +4,7 @@
 #include "report/PdfWriter.h"
 #include "report/Renderer.h"
 #include "report/TableSource.h"
+#include "report/TextLayout.h"
 #include "ExportRuns.h"
 #include "files/WholeFile.h"
 
@@ -48,6 +49,55 @@ std::unique_ptr<Report> framedReport(DataSource *ds)
     footer.add(systemVariable("pagina", {200, 2, 80, 4}, TextElement::SysVar::PageNofM, "Página %1 de %2", {}, Align::Right));
     return r;
 }
+
+// The page and the top of the one text item that reads `text`; page -1 when there is none.
+std::pair<int, double> where(const Document &doc, const QString &text)
+{
+    for (int p = 0; p < int(doc.pages.size()); ++p)
+        if (const auto found = textsOn(doc, p, text); !found.isEmpty()) return {p, found[0].rect.top()};
+    return {-1, 0};
+}
+
+// A chamber's totals as the register prints them: under `filler` mm of rows, a kept-together table
+// of `statuses` 4 mm rows with its column header and the sum under them, and below the sum a
+// kept-together legend whose rows the event of the table's summary supplies.
+struct TotalsFixture
+{
+    std::unique_ptr<TableSource> filler, statuses, legend, noLegend;
+    std::unique_ptr<Report> report;
+
+    TotalsFixture(double fillerHeight, int statusRows, int legendRows)
+    {
+        filler = table({"N"}, {{1}});
+        QVector<QVector<QVariant>> rows, lines;
+        for (int i = 0; i < statusRows; ++i) rows.push_back({QString("status %1").arg(i), 1});
+        for (int i = 0; i < legendRows; ++i) lines.push_back({QString("legenda %1").arg(i)});
+        statuses = table({"STATUS", "QUANTIDADE"}, rows);
+        legend = table({"DESCRICAO"}, lines);
+        noLegend = table({"DESCRICAO"}, {});
+        report = framedReport(filler.get());
+        report->band(Band::Detail, fillerHeight).add(label("enchimento", {0, 0, 40, 4}, "enchimento"));
+        Band &summary = report->band(Band::Summary, 5);
+        summary.stretch = true;
+        SubReportElement &totals = summary.add(subReport("totais", {0, 0, 160, 5}));
+        totals.keepTogether = true;
+        ReportDef &t = *totals.child;
+        t.pipeline = statuses.get();
+        t.band(Band::Title, 10).add(label("titulo", {0, 4, 100, 5}, "Total de Meias Carcaças", {"Arial", 9, true}));
+        t.band(Band::ColumnHeader, 5).add(label("cabecalho", {0, 0, 100, 4}, "Status"));
+        t.band(Band::Detail, 4).add(dbText("status", {0, 0, 100, 4}, "STATUS"));
+        Band &end = t.band(Band::Summary, 18);
+        end.stretch = true;
+        end.add(sum("soma", {100, 0, 50, 4.5}, "QUANTIDADE"));
+        SubReportElement &legendSub = end.add(subReport("legenda", {0, 9.3, 104, 5}));
+        legendSub.keepTogether = true;
+        legendSub.child->pipeline = noLegend.get();
+        legendSub.child->band(Band::Title, 10).add(label("tituloLegenda", {0, 3, 60, 5}, "Legenda"));
+        legendSub.child->band(Band::Detail, 4).add(dbText("descricao", {0, 0, 60, 4}, "DESCRICAO"));
+        // The legend's rows come from the summary's event, as the register's do.
+        end.beforePrint = [this, &legendSub](Band &, const PrintState &) { legendSub.child->pipeline = legend.get(); };
+    }
+};
 
 // A source that records every row made current.
 class RecordingSource : public TableSource
@@ -356,6 +406,160 @@ private slots:
         const QStringList texts = Generator(r).generate().texts(0);
         QCOMPARE(rows.moves, QList<int>({0, 1, 2, 3, 4}));
         QCOMPARE(texts, QStringList({"1", "a", "b", "fim", "2", "c", "fim", "3", "d", "e", "fim"}));
+    }
+
+    // Keep-together: a block that does not fit in what is left of the page starts on the next one;
+    // only a block taller than a page breaks, from the top of a page. The block is measured with what
+    // its nested sub-reports and its bands' events add. Page body: 177.3 mm from 16.35 mm.
+    void aKeptTogetherBlockStartsWhereItFitsWhole_data()
+    {
+        QTest::addColumn<double>("filler");
+        QTest::addColumn<int>("statuses");
+        QTest::addColumn<int>("legend");
+        QTest::addColumn<QList<int>>("pages"); // of the title, the last status, the sum, the legend's title, its last row
+        QTest::newRow("fits where it stands") << 20.0 << 10 << 5 << QList<int>{0, 0, 0, 0, 0};
+        QTest::newRow("with its legend, fits on the next page") << 100.0 << 10 << 5 << QList<int>{1, 1, 1, 1, 1};
+        QTest::newRow("taller with its legend than a page") << 100.0 << 35 << 10 << QList<int>{1, 1, 1, 2, 2};
+        QTest::newRow("taller itself than a page") << 100.0 << 50 << 3 << QList<int>{1, 2, 2, 2, 2};
+        // The sum's band is 18 mm for the legend under it, but the sum takes 4.5 mm of it.
+        QTest::newRow("the sum fits under the rows, its legend not") << 100.0 << 38 << 3 << QList<int>{1, 1, 1, 2, 2};
+    }
+    void aKeptTogetherBlockStartsWhereItFitsWhole()
+    {
+        QFETCH(double, filler);
+        QFETCH(int, statuses);
+        QFETCH(int, legend);
+        QFETCH(QList<int>, pages);
+        TotalsFixture f(filler, statuses, legend);
+        const Document doc = Generator(*f.report).generate();
+        const QString texts[] = {"Total de Meias Carcaças", QString("status %1").arg(statuses - 1), QString::number(statuses), "Legenda",
+                                 QString("legenda %1").arg(legend - 1)};
+        for (int i = 0; i < 5; ++i) QVERIFY2(where(doc, texts[i]).first == pages[i], qPrintable(texts[i]));
+        const double contentTop = 6.35 + 10;
+        // A block that moved starts at the top of its page.
+        if (pages[0] > 0) QCOMPARE(where(doc, "Total de Meias Carcaças").second, contentTop + 4);
+        if (pages[3] > pages[2]) QCOMPARE(where(doc, "Legenda").second, contentTop + 3);
+        // A table that continues repeats its column header; every status prints once.
+        for (int p = 0; p < int(doc.pages.size()); ++p)
+            QCOMPARE(textsOn(doc, p, "Status").size(), (p >= pages[0] && p <= pages[1]) ? 1 : 0);
+        for (int i = 0; i < statuses; ++i) QVERIFY(where(doc, QString("status %1").arg(i)).first >= 0);
+    }
+
+    // A sum never opens a page alone: when it does not fit under the last row, that row goes with it.
+    void aSumTakesTheLastRowAlong()
+    {
+        auto master = table({"ID"}, {{1}});
+        QVector<QVector<QVariant>> rows;
+        for (int i = 0; i < 40; ++i) rows.push_back({QString("status %1").arg(i), 1}); // 10 + 5 + 40 x 4 mm: 2.3 mm left
+        auto statuses = table({"STATUS", "QUANTIDADE"}, rows);
+        auto r = framedReport(master.get());
+        SubReportElement &sub = r->band(Band::Detail, 5).add(subReport("totais", {0, 0, 160, 5}));
+        sub.child->pipeline = statuses.get();
+        sub.child->band(Band::Title, 10).add(label("titulo", {0, 4, 100, 5}, "Total de Meias Carcaças"));
+        sub.child->band(Band::ColumnHeader, 5).add(label("cabecalho", {0, 0, 100, 4}, "Status"));
+        sub.child->band(Band::Detail, 4).add(dbText("status", {0, 0, 100, 4}, "STATUS"));
+        sub.child->band(Band::Summary, 6).add(sum("soma", {100, 0, 50, 4.5}, "QUANTIDADE"));
+        const Document doc = Generator(*r).generate();
+        QCOMPARE(int(doc.pages.size()), 2);
+        QCOMPARE(where(doc, "status 38").first, 0);
+        const auto [lastPage, lastTop] = where(doc, "status 39");
+        const auto [sumPage, sumTop] = where(doc, "40");
+        QCOMPARE(lastPage, 1);
+        QCOMPARE(sumPage, 1);
+        QCOMPARE(sumTop, lastTop + 4);
+        QCOMPARE(textsOn(doc, 1, "Status").size(), 1); // above the row, as on every continued page
+        QVERIFY(textsOn(doc, 1, "Status")[0].rect.top() < lastTop);
+    }
+
+    // A text that neither wraps nor grows stays in its box: the words cut by an edge are left out,
+    // the others print where they would have; a word wider than the box is cut at the characters.
+    void aTextThatDoesNotWrapIsClippedAtItsBox_data()
+    {
+        QTest::addColumn<int>("align");
+        QTest::addColumn<QString>("text");
+        const QString codes = "10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24";
+        QTest::newRow("left") << int(Align::Left) << codes;
+        QTest::newRow("centred") << int(Align::Center) << codes;
+        QTest::newRow("right") << int(Align::Right) << codes;
+        QTest::newRow("one long word") << int(Align::Center) << QString("1011121314151617181920212223");
+        QTest::newRow("fits") << int(Align::Center) << QString("10, 11");
+    }
+    void aTextThatDoesNotWrapIsClippedAtItsBox()
+    {
+        QFETCH(int, align);
+        QFETCH(QString, text);
+        auto ds = table({"ANOMALIAS"}, {{text}});
+        Report r;
+        r.pipeline = ds.get();
+        const QRectF box(124.6, 0.5, 18.6, 2.9); // the register's anomaly cell, 6 pt
+        const Font font{"Arial", 6};
+        r.band(Band::Detail, 3.7).add(dbText("anomalias", box, "ANOMALIAS", font, Align(align)));
+        const Document doc = Generator(r).generate();
+        const auto items = textsOn(doc, 0, doc.texts(0).value(0));
+        QCOMPARE(items.size(), 1);
+        const TextItem t = items[0];
+        QCOMPARE(t.lines.size(), 1);
+        const QString printed = t.lines[0];
+        QVERIFY(!printed.isEmpty());
+        const double left = 6.35 + box.left(), right = 6.35 + box.right(), full = textWidth(font, text);
+        QVERIFY2(t.origins[0].x() >= left - 1e-6 && t.origins[0].x() + textWidth(font, printed) <= right + 1e-6, qPrintable(printed));
+        // Where the whole text would have started, and the printed part where it lay in it.
+        const double start = Align(align) == Align::Left ? left : Align(align) == Align::Right ? right - full : (left + right - full) / 2;
+        const qsizetype at = text.indexOf(printed);
+        QVERIFY2(at >= 0, qPrintable(printed));
+        QVERIFY(qAbs(t.origins[0].x() - (start + textWidth(font, text.left(at)))) < 1e-6);
+        if (full <= box.width()) QCOMPARE(printed, text);
+        else if (text.contains(' ')) // whole words only
+            QVERIFY2((at == 0 || text[at - 1] == ' ') && (at + printed.size() == text.size() || text[at + printed.size()] == ' '),
+                     qPrintable(printed));
+    }
+
+    // A word wider than a wrapping box is broken where the box ends.
+    void aWordWiderThanAWrappingBoxBreaksAtItsEdge()
+    {
+        const QString word = "GRAXARIA-CONDENADO-PELO-SIF-POR-CONTAMINACAO-GENERALIZADA";
+        auto ds = table({"STATUS"}, {{"UE, " + word + " MI"}});
+        Report r;
+        r.pipeline = ds.get();
+        r.band(Band::Detail, 3.7).add(dbText("status", {10, 0, 30, 3.2}, "STATUS", {"Arial", 6}, Align::Center)).wordWrap = true;
+        const TextItem t = std::get<TextItem>(Generator(r).generate().pages[0].items[0]);
+        QVERIFY(t.lines.size() >= 3);
+        QCOMPARE(t.lines.join("").remove(' '), ("UE," + word + "MI"));
+        for (int i = 0; i < t.lines.size(); ++i)
+            QVERIFY2(t.origins[i].x() >= t.rect.left() - 1e-6 && t.origins[i].x() + textWidth(t.font, t.lines[i]) <= t.rect.right() + 1e-6,
+                     qPrintable(t.lines[i]));
+    }
+
+    // A growing text widens to the printable edge and wraps beyond it; what lies below it moves
+    // down, and the band and a frame that stretches with it grow.
+    void aGrowingTextWrapsAtThePrintableEdge()
+    {
+        QStringList lots;
+        for (int i = 1; i <= 120; ++i) lots << QString::number(i);
+        auto ds = table({"N"}, {{1}});
+        Report r;
+        r.pipeline = ds.get();
+        Band &header = r.band(Band::PageHeader, 20);
+        header.stretch = true;
+        header.add(shape("moldura", {0, 0, 284.3, 20})).stretchWithBand = true;
+        TextElement &lot = header.add(label("lote", {28.05, 4, 32, 3.4}, lots.join(", ")));
+        lot.grow = TextElement::Grow::Right;
+        TextElement &below = header.add(label("camara", {28.05, 8, 32, 3.4}, "<Todas>"));
+        below.shiftRelativeTo = &lot;
+        header.add(label("codigo", {270, 15, 10, 4}, "R10")).shiftRelativeTo = &below;
+        r.band(Band::Detail, 5).add(label("linha", {0, 0, 20, 4}, "primeira linha"));
+        const Document doc = Generator(r).generate();
+        const TextItem t = textsOn(doc, 0, lots.join(", "))[0];
+        QVERIFY(t.lines.size() >= 3);
+        QCOMPARE(t.lines.join(' '), lots.join(", "));
+        QCOMPARE(t.rect.right(), 297 - 6.35);
+        for (int i = 0; i < t.lines.size(); ++i) QVERIFY(t.origins[i].x() + textWidth(t.font, t.lines[i]) <= 297 - 6.35 + 1e-6);
+        const double grown = t.lines.size() * (t.origins[1].y() - t.origins[0].y()) - 3.4;
+        QVERIFY(qAbs(textsOn(doc, 0, "<Todas>")[0].rect.top() - (6.35 + 8 + grown)) < 1e-6);
+        QVERIFY(qAbs(textsOn(doc, 0, "R10")[0].rect.top() - (6.35 + 15 + grown)) < 1e-6);
+        QVERIFY(qAbs(textsOn(doc, 0, "primeira linha")[0].rect.top() - (6.35 + 19 + grown)) < 1e-6);
+        const auto frame = std::get<RectItem>(doc.pages[0].items[0]);
+        QVERIFY(qAbs(frame.rect.bottom() - (6.35 + 19 + grown)) < 1e-6);
     }
 
     void aPdfIsWrittenWholeWithItsInformation()

@@ -5,6 +5,8 @@
 #include "TextLayout.h"
 
 #include <QDate>
+#include <QScopeGuard>
+#include <optional>
 
 namespace report {
 
@@ -29,6 +31,26 @@ void translate(Item &item, double dx, double dy)
         },
         item);
 }
+
+// Shapes that stretch with their container reach its bottom.
+void stretchTo(std::vector<Item> &items, const std::vector<size_t> &stretching, double bottom)
+{
+    for (size_t index : stretching)
+        if (auto *r = std::get_if<RectItem>(&items[index])) r->rect.setBottom(bottom);
+}
+
+// A column header to repeat on the pages a sub-report's rows continue on, while they print.
+struct Continuation
+{
+    Continuation(std::vector<std::function<void()>> &stack, std::function<void()> repeat) : stack(stack)
+    {
+        stack.push_back(std::move(repeat));
+    }
+    ~Continuation() { stack.pop_back(); }
+    Continuation(const Continuation &) = delete;
+    Continuation &operator=(const Continuation &) = delete;
+    std::vector<std::function<void()>> &stack;
+};
 
 } // namespace
 
@@ -66,6 +88,7 @@ void Generator::runPass()
     m_doc.heightMm = m_report.page.heightMm;
     m_state.pageNo = 0;
     m_continuations.clear();
+    m_trying = 0;
     m_pageOpen = false;
     startPage();
     printBand(m_report.title.get(), m_report, m_report.page.marginMm);
@@ -94,7 +117,11 @@ void Generator::runRows()
                 Group &gi = m_report.groups[inner];
                 previous[inner] = ds->value(row, breakFields[inner]);
                 if (gi.newPage && row > 0) newPage();
+                // A group header that opens a page leads in to what follows it.
+                const bool leading = atPageTop();
+                const size_t page = m_doc.pages.size();
                 printBand(gi.header.get(), m_report, x);
+                if (leading || m_doc.pages.size() != page) m_pageTop = m_y;
             }
             break;
         }
@@ -129,11 +156,11 @@ void Generator::startPage()
     m_y = p.marginMm;
     m_bottom = p.heightMm - p.marginMm - (m_report.pageFooter ? m_report.pageFooter->height : 0);
     if (m_report.pageHeader && beforePrint(*m_report.pageHeader)) {
-        Laid laid = layoutBand(*m_report.pageHeader, m_report, true);
+        Laid laid = layoutBand(*m_report.pageHeader, m_report, p.marginMm, true);
         place(laid, p.marginMm, m_y);
         m_y += laid.height;
     }
-    m_contentTop = m_y;
+    m_contentTop = m_pageTop = m_y;
 }
 
 void Generator::finishPage()
@@ -143,16 +170,38 @@ void Generator::finishPage()
     if (!m_report.pageFooter) return;
     Band &footer = *m_report.pageFooter;
     if (!beforePrint(footer)) return;
-    Laid laid = layoutBand(footer, m_report, true);
+    Laid laid = layoutBand(footer, m_report, m_report.page.marginMm, true);
     place(laid, m_report.page.marginMm, m_report.page.heightMm - m_report.page.marginMm - footer.height);
 }
 
 void Generator::newPage()
 {
+    if (m_trying > 0) throw Spilled{};
     finishPage();
     startPage();
     for (const auto &repeat : m_continuations) repeat();
+    m_pageTop = m_y;
 }
+
+Generator::Mark Generator::mark() const
+{
+    return {m_doc.pages.size(), m_doc.pages.back().items.size(), m_y, m_contentTop, m_pageTop, m_state.pageNo, m_detailsOnPage};
+}
+
+void Generator::rollback(const Mark &mark)
+{
+    m_doc.pages.resize(mark.pages);
+    auto &items = m_doc.pages.back().items;
+    items.erase(items.begin() + qsizetype(mark.items), items.end());
+    m_y = mark.y;
+    m_contentTop = mark.contentTop;
+    m_pageTop = mark.pageTop;
+    m_state.pageNo = mark.pageNo;
+    m_detailsOnPage = mark.detailsOnPage;
+    m_pageOpen = true;
+}
+
+bool Generator::atPageTop() const { return m_y <= m_pageTop + 1e-6; }
 
 bool Generator::beforePrint(Band &band)
 {
@@ -178,7 +227,7 @@ int Generator::field(const TextElement &e, const DataSource &source)
 
 QString Generator::textOf(TextElement &e, ReportDef &def)
 {
-    DataSource *ds = def.pipeline;
+    DataSource *ds = e.pipeline ? e.pipeline : def.pipeline;
     switch (e.kind) {
     case Element::DBText: {
         if (!ds || ds->rowCount() == 0) return {};
@@ -205,7 +254,7 @@ QString Generator::textOf(TextElement &e, ReportDef &def)
     }
 }
 
-double Generator::layoutElement(Element &e, ReportDef &def, bool events, Laid &out)
+double Generator::layoutElement(Element &e, ReportDef &def, double x, bool events, Laid &out)
 {
     if (events && e.onPrint) e.onPrint(e, m_state);
     if (!e.visible) return 0;
@@ -218,15 +267,22 @@ double Generator::layoutElement(Element &e, ReportDef &def, bool events, Laid &o
         const QString text = textOf(te, def);
         TextItem t{te.rect, {}, {}, te.font, te.textColor, te.align,
                    te.kind == Element::SystemVariable && te.sysVar == TextElement::SysVar::PageNofM};
+        bool wrap = te.wordWrap;
         if (te.grow != TextElement::Grow::None) {
+            // Wider with its text, up to the printable edge; beyond it, wrapped there.
+            const PageSetup &p = m_report.page;
+            const double room = te.grow == TextElement::Grow::Left ? x + te.rect.right() - p.marginMm
+                                                                    : p.widthMm - p.marginMm - x - te.rect.left();
             const double w = textWidth(te.font, text);
             if (w > t.rect.width()) {
-                if (te.grow == TextElement::Grow::Left) t.rect.setLeft(t.rect.right() - w);
-                else t.rect.setWidth(w);
+                const double width = std::max(t.rect.width(), std::min(w, room));
+                if (te.grow == TextElement::Grow::Left) t.rect.setLeft(t.rect.right() - width);
+                else t.rect.setWidth(width);
+                wrap = wrap || w > width;
             }
         }
-        const double h = layoutText(t, text, te.wordWrap);
-        const double height = te.wordWrap ? std::max(te.rect.height(), h) : te.rect.height();
+        const double h = layoutText(t, text, wrap);
+        const double height = wrap ? std::max(te.rect.height(), h) : te.rect.height();
         if (te.background.alpha() > 0)
             out.items.push_back(RectItem{QRectF(t.rect.topLeft(), QSizeF(t.rect.width(), height)), te.background, Qt::transparent});
         out.items.push_back(std::move(t));
@@ -254,49 +310,60 @@ double Generator::layoutElement(Element &e, ReportDef &def, bool events, Laid &o
     case Element::Region: {
         auto &r = e.as<RegionElement>();
         Laid inner;
-        double bottom = r.rect.height();
-        layoutElements(r.children, def, events, inner, bottom);
+        std::vector<size_t> stretching;
+        const double bottom = std::max(r.rect.height(), layoutElements(r.children, def, x + r.rect.left(), events, inner, stretching));
+        stretchTo(inner.items, stretching, bottom);
         for (Item &item : inner.items) {
             translate(item, r.rect.left(), r.rect.top());
             out.items.push_back(std::move(item));
         }
         return r.rect.top() + bottom;
     }
-    case Element::SubReport: out.subReports.push_back(&e.as<SubReportElement>()); return e.rect.top();
+    // A sub-report flows on by its own rules: it takes no room in its band's layout.
+    case Element::SubReport: out.subReports.push_back(&e.as<SubReportElement>()); return 0;
     }
     return 0;
 }
 
-std::vector<size_t> Generator::layoutElements(std::vector<std::unique_ptr<Element>> &elements, ReportDef &def, bool events,
-                                              Laid &out, double &bottom)
+double Generator::layoutElements(std::vector<std::unique_ptr<Element>> &elements, ReportDef &def, double x, bool events, Laid &out,
+                                 std::vector<size_t> &stretching)
 {
-    std::vector<size_t> stretching;
+    double bottom = 0;
+    // How far each element printed so far moved and grew, for those that shift relative to it.
+    QHash<const Element *, double> moved;
     for (auto &e : elements) {
+        const double shift = e->shiftRelativeTo ? moved.value(e->shiftRelativeTo) : 0;
         const size_t first = out.items.size();
-        const double elementBottom = layoutElement(*e, def, events, out);
+        const double elementBottom = layoutElement(*e, def, x, events, out);
+        if (shift != 0)
+            for (size_t i = first; i < out.items.size(); ++i) translate(out.items[i], 0, shift);
+        const bool printed = e->visible && e->kind != Element::SubReport;
+        moved.insert(e.get(), shift + (printed ? std::max(0.0, elementBottom - e->rect.bottom()) : 0));
         // A shape that stretches with its container takes the container's height, not the reverse.
         if (e->kind == Element::Shape && e->visible && e->as<ShapeElement>().stretchWithBand) stretching.push_back(first);
-        else bottom = std::max(bottom, elementBottom);
+        else if (printed) bottom = std::max(bottom, elementBottom + shift);
     }
-    for (size_t index : stretching)
-        if (auto *r = std::get_if<RectItem>(&out.items[index])) r->rect.setBottom(bottom);
-    return stretching;
+    return bottom;
 }
 
-Generator::Laid Generator::layoutBand(Band &band, ReportDef &def, bool events)
+Generator::Laid Generator::layoutBand(Band &band, ReportDef &def, double x, bool events)
 {
     Laid laid;
-    double bottom = band.height;
-    laid.stretching = layoutElements(band.elements, def, events, laid, bottom);
-    laid.height = band.stretch ? std::max(band.height, bottom) : band.height;
+    const double content = layoutElements(band.elements, def, x, events, laid, laid.stretching);
+    stretchTo(laid.items, laid.stretching, std::max(band.height, content));
+    laid.height = band.stretch ? std::max(band.height, content) : band.height;
+    laid.fitHeight = laid.subReports.empty() ? laid.height : content;
     return laid;
 }
 
-double Generator::printBand(Band *band, ReportDef &def, double x, bool mayBreak)
+double Generator::printBand(Band *band, ReportDef &def, double x, bool mayBreak, bool *broke)
 {
     if (!band || !beforePrint(*band)) return m_y;
-    Laid laid = layoutBand(*band, def, true);
-    if (mayBreak && m_y + laid.height > m_bottom + 1e-6 && m_y > m_contentTop + 1e-6) newPage();
+    Laid laid = layoutBand(*band, def, x, true);
+    if (mayBreak && m_y + laid.fitHeight > m_bottom + 1e-6 && m_y > m_contentTop + 1e-6) {
+        newPage();
+        if (broke) *broke = true;
+    }
     const double top = m_y;
     const size_t firstItem = m_doc.pages.back().items.size();
     const size_t startPage = m_doc.pages.size();
@@ -334,34 +401,29 @@ double Generator::printBand(Band *band, ReportDef &def, double x, bool mayBreak)
     return m_y;
 }
 
-double Generator::measureSubReport(ReportDef &def)
-{
-    DataSource *ds = def.pipeline;
-    const int rows = ds ? ds->rowCount() : 0;
-    if (rows > 0) ds->setCurrentRow(0);
-    double total = 0;
-    for (Band *b : {def.title.get(), def.summary.get()})
-        if (b && b->visible) total += layoutBand(*b, def, false).height;
-    double rowsHeight = 0;
-    if (def.detail)
-        for (int row = 0; row < rows; ++row) {
-            ds->setCurrentRow(row);
-            rowsHeight += layoutBand(*def.detail, def, false).height;
-        }
-    const double header = def.columnHeader ? def.columnHeader->height : 0;
-    return total + header + rowsHeight / std::max(1, def.columns);
-}
-
 double Generator::runSubReport(SubReportElement &e, double x, double y)
 {
     if (!e.visible || !e.child) return y;
-    ReportDef &def = *e.child;
+    m_y = y;
+    if (!e.keepTogether || atPageTop()) return printSubReport(*e.child, x, y);
+    // Tried where it stands: the first page break it needs takes back what it printed, and it
+    // starts again on the next page (where, taller than a page, it breaks as it must).
+    const Mark start = mark();
+    try {
+        ++m_trying;
+        const auto tried = qScopeGuard([this] { --m_trying; });
+        return printSubReport(*e.child, x, y);
+    } catch (const Spilled &) {
+        rollback(start);
+    }
+    newPage();
+    return printSubReport(*e.child, x, m_y);
+}
+
+double Generator::printSubReport(ReportDef &def, double x, double y)
+{
     DataSource *ds = def.pipeline;
     m_y = y;
-    if (e.keepTogether) {
-        const double needed = measureSubReport(def);
-        if (m_y + needed > m_bottom && needed <= m_bottom - m_contentTop && m_y > m_contentTop + 1e-6) newPage();
-    }
     const int rows = ds ? ds->rowCount() : 0;
     if (rows > 0) ds->setCurrentRow(0); // the title reads the first row
     printBand(def.title.get(), def, x);
@@ -372,41 +434,43 @@ double Generator::runSubReport(SubReportElement &e, double x, double y)
     double columnTop = m_y;
     double rowTop = m_y;
     double lowest = m_y;
-    auto columnHeader = [&] {
-        if (def.columnHeader) printBand(def.columnHeader.get(), def, x + column * def.columnOffset, false);
+    auto columnX = [&] { return x + column * def.columnOffset; };
+    auto columnHeader = [&](bool mayBreak) {
+        if (def.columnHeader) printBand(def.columnHeader.get(), def, columnX(), mayBreak);
         lowest = std::max(lowest, m_y);
     };
     // On a page break inside the rows, the rows continue in the first column under the repeated header.
-    m_continuations.push_back([&] {
+    auto continuation = [&] {
         column = 0;
         columnTop = rowTop = lowest = m_y;
-        columnHeader();
-    });
-    columnHeader();
-    for (int row = 0; def.detail && row < rows; ++row) {
+        columnHeader(false);
+    };
+    auto printRow = [&](int row) {
         ds->setCurrentRow(row);
         Band &detail = *def.detail;
-        if (!beforePrint(detail)) continue;
-        Laid laid = layoutBand(detail, def, true);
+        if (!beforePrint(detail)) return;
+        if (across && column == columns) {
+            column = 0;
+            m_y = lowest;
+        }
+        const double laidX = columnX();
+        Laid laid = layoutBand(detail, def, laidX, true);
         if (across) {
-            if (column == columns) {
-                column = 0;
-                m_y = lowest;
-            }
             if (column == 0) {
-                if (m_y + laid.height > m_bottom + 1e-6) newPage();
+                if (m_y + laid.height > m_bottom + 1e-6 && !atPageTop()) newPage();
                 rowTop = m_y;
             }
-        } else if (m_y + laid.height > m_bottom + 1e-6) {
+        } else if (m_y + laid.height > m_bottom + 1e-6 && !atPageTop()) {
             if (column + 1 < columns) {
                 ++column;
                 m_y = columnTop;
-                columnHeader();
+                columnHeader(false);
             } else {
                 newPage();
             }
         }
-        const double rowX = x + column * def.columnOffset;
+        const double rowX = columnX();
+        if (rowX != laidX) laid = layoutBand(detail, def, rowX, false); // in another column: its growing texts have other room
         const double top = across ? rowTop : m_y;
         place(laid, rowX, top);
         double bottom = top + laid.height;
@@ -415,10 +479,35 @@ double Generator::runSubReport(SubReportElement &e, double x, double y)
         lowest = std::max(lowest, bottom);
         if (across) ++column;
         else m_y = bottom;
+    };
+
+    // Where the generation stood before the last row, and whether that row may move on: it stayed on
+    // that page and did not start it.
+    std::optional<Mark> beforeLast;
+    bool lastMayMove = false;
+    {
+        const Continuation continued(m_continuations, continuation);
+        columnHeader(true);
+        for (int row = 0; def.detail && row < rows; ++row) {
+            if (row + 1 == rows) beforeLast = mark();
+            printRow(row);
+        }
+        lastMayMove = beforeLast && m_doc.pages.size() == beforeLast->pages && beforeLast->y > beforeLast->pageTop + 1e-6;
     }
-    m_continuations.pop_back();
     m_y = lowest;
-    printBand(def.summary.get(), def, x);
+    bool broke = false;
+    printBand(def.summary.get(), def, x, true, &broke);
+    if (broke && lastMayMove) {
+        // The summary would open a page alone: the last row goes to the next page with it.
+        rollback(*beforeLast);
+        {
+            const Continuation continued(m_continuations, continuation);
+            newPage();
+            printRow(rows - 1);
+        }
+        m_y = lowest;
+        printBand(def.summary.get(), def, x);
+    }
     return m_y;
 }
 

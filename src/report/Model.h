@@ -43,6 +43,9 @@ public:
     QString name;
     QRectF rect; // millimetres from the top left of its band, region or sub-report column
     bool visible = true;
+    // An element printed earlier in the same band or region: this one moves down as far as that one
+    // moved and grew (a text that wrapped), keeping what lies below a growing text below it.
+    const Element *shiftRelativeTo = nullptr;
     // Called just before the element prints.
     std::function<void(Element &, const PrintState &)> onPrint;
 
@@ -59,6 +62,7 @@ public:
 
     QString caption;        // labels
     QString field;          // data texts and sums: the pipeline's field
+    DataSource *pipeline = nullptr; // the pipeline the field is read from; null: its band's report's
     SysVar sysVar = SysVar::PageNofM;
     // "dd/mm/yyyy", "dd/mm/yyyy hh:nn:ss", "#,0.00;-#,0.00", ...; for the page caption a text with %1
     // (the page number) and %2 (the page count).
@@ -68,8 +72,12 @@ public:
     QColor textColor = Qt::black;
     QColor background = Qt::transparent;
     Align align = Align::Left;
+    // A text that neither wraps nor grows is clipped at its box's edges: only the words wholly inside
+    // the box print (the characters, when no word fits), where they would have printed.
     bool wordWrap = false;
-    Grow grow = Grow::None; // auto-size: widen right or left with the text
+    // Auto-size: widen right or left with the text, up to the printable edge of the page; a text
+    // wider than that wraps there and grows downwards, so none of it is lost.
+    Grow grow = Grow::None;
 };
 
 class ShapeElement : public Element
@@ -122,6 +130,9 @@ public:
     SubReportElement(QString name, QRectF rect);
     ~SubReportElement() override;
     std::unique_ptr<ReportDef> child;
+    // The block (its bands, the sub-reports in them and what their events add) starts on the next
+    // page when it does not fit in what is left of the page; a block taller than a page breaks,
+    // from the top of a page.
     bool keepTogether = false;
     const SubReportElement *printBelow = nullptr; // a sibling in the same band this one prints below, however far it grew
 };
@@ -163,6 +174,9 @@ public:
     virtual ~ReportDef() = default;
 
     DataSource *pipeline = nullptr;
+    // The column header prints at the top of each column and again where the rows continue on a
+    // new page; the summary never starts a page alone: when it does not fit under the last row, the
+    // last row goes to the next page with it.
     std::unique_ptr<Band> title, pageHeader, columnHeader, detail, summary, pageFooter;
     std::vector<Group> groups;
     int maxDetailsPerPage = 0; // 0: no limit

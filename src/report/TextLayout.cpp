@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
+#include <tuple>
 
 namespace report {
 
@@ -54,6 +55,56 @@ double widthMm(Metrics &m, const QString &text)
     return w;
 }
 
+// The lines of a text wrapped at blanks into a width; a word wider than the whole width is broken
+// where the width ends, so no line runs out of it.
+QStringList wrapped(Metrics &m, const QString &text, double width)
+{
+    QStringList lines;
+    for (const QString &paragraph : text.split(u'\n')) {
+        QString current;
+        for (const QString &word : paragraph.split(u' ', Qt::SkipEmptyParts)) {
+            const QString candidate = current.isEmpty() ? word : current + u' ' + word;
+            if (!current.isEmpty() && widthMm(m, candidate) > width) {
+                lines << current;
+                current = word;
+            } else {
+                current = candidate;
+            }
+            while (current.size() > 1 && widthMm(m, current) > width) {
+                qsizetype fit = 1;
+                while (fit + 1 < current.size() && widthMm(m, current.left(fit + 1)) <= width) ++fit;
+                if (current.at(fit).isLowSurrogate()) fit = fit > 1 ? fit - 1 : fit + 1;
+                lines << current.left(fit);
+                current = current.mid(fit);
+            }
+        }
+        lines << current;
+    }
+    return lines;
+}
+
+// The part of a line starting at x that lies wholly between left and right, and where it starts:
+// the line clipped at those edges. A word cut by an edge is left out, so no piece of one reads as
+// another (a cut "17" as "1"); only when no whole word fits are the characters inside kept.
+std::pair<QString, double> clipped(Metrics &m, const QString &line, double x, double left, double right)
+{
+    constexpr double kTolerance = 1e-6;
+    const auto at = [&](qsizetype i) { return x + widthMm(m, line.left(i)); };
+    qsizetype first = 0;
+    while (first < line.size() && (at(first) < left - kTolerance || line.at(first).isLowSurrogate())) ++first;
+    qsizetype end = line.size();
+    while (end > first && (at(end) > right + kTolerance || line.at(end - 1).isHighSurrogate())) --end;
+    qsizetype wordsFirst = first, wordsEnd = end;
+    if (wordsFirst > 0 && line.at(wordsFirst - 1) != u' ')
+        while (wordsFirst < wordsEnd && line.at(wordsFirst) != u' ') ++wordsFirst;
+    if (wordsEnd < line.size() && line.at(wordsEnd) != u' ')
+        while (wordsEnd > wordsFirst && line.at(wordsEnd - 1) != u' ') --wordsEnd;
+    while (wordsFirst < wordsEnd && line.at(wordsFirst) == u' ') ++wordsFirst;
+    while (wordsEnd > wordsFirst && line.at(wordsEnd - 1) == u' ') --wordsEnd;
+    if (wordsFirst < wordsEnd) std::tie(first, end) = std::tie(wordsFirst, wordsEnd);
+    return {line.mid(first, end - first), at(first)};
+}
+
 } // namespace
 
 QFont qtFont(const Font &font)
@@ -72,38 +123,21 @@ double textWidth(const Font &font, const QString &text) { return widthMm(metrics
 double layoutText(TextItem &item, const QString &text, bool wordWrap)
 {
     Metrics &m = metricsFor(item.font);
-    QStringList lines;
-    if (!wordWrap) {
-        lines = text.contains(u'\n') ? text.split(u'\n') : QStringList{text};
-    } else {
-        for (const QString &paragraph : text.split(u'\n')) {
-            QString current;
-            for (const QString &word : paragraph.split(u' ', Qt::SkipEmptyParts)) {
-                const QString candidate = current.isEmpty() ? word : current + u' ' + word;
-                if (!current.isEmpty() && widthMm(m, candidate) > item.rect.width()) {
-                    lines << current;
-                    current = word;
-                } else {
-                    current = candidate;
-                }
-            }
-            lines << current;
-        }
-    }
+    const double width = item.rect.width();
+    QStringList lines = wordWrap ? wrapped(m, text, width) : text.split(u'\n');
     const double height = m.height / kUnitsPerMm;
     const double ascent = m.ascent / kUnitsPerMm;
-    item.lines = lines;
     item.origins.clear();
     double y = item.rect.top() + ascent;
-    for (const QString &l : std::as_const(lines)) {
+    for (QString &l : lines) {
         double x = item.rect.left();
-        if (item.align != Align::Left) {
-            const double free = item.rect.width() - widthMm(m, l);
-            x += item.align == Align::Right ? free : free / 2;
-        }
+        const double w = widthMm(m, l);
+        if (item.align != Align::Left) x += item.align == Align::Right ? width - w : (width - w) / 2;
+        if (w > width) std::tie(l, x) = clipped(m, l, x, item.rect.left(), item.rect.right());
         item.origins.push_back(QPointF(x, y));
         y += height;
     }
+    item.lines = lines;
     return height * lines.size();
 }
 

@@ -25,6 +25,7 @@ void PrintTimeLogic::bind(RegisterLayout &layout)
     report.groups.front().header->beforePrint = [this](Band &b, const PrintState &) { ppGroupHeaderBand1BeforePrint(b); };
     report.detail->beforePrint = [this](Band &, const PrintState &) { ppDetailBand1BeforePrint(); };
     ReportDef &table = *layout.ppSubReport3->child;
+    table.title->beforePrint = [this](Band &b, const PrintState &) { ppTitleBandSeguinteBeforePrint(b); };
     table.detail->beforePrint = [this](Band &, const PrintState &) { ppDetailBand5BeforePrint(); };
     table.summary->beforePrint = [this](Band &, const PrintState &) { ppSummaryBand5BeforePrint(); };
     layout.ppSubReport1->child->summary->beforePrint = [this](Band &, const PrintState &) { ppSummaryBand2BeforePrint(); };
@@ -121,6 +122,18 @@ void PrintTimeLogic::ppDetailBand1BeforePrint()
 {
     // Every opening whose readings print counts in the grand total (key 8).
     m_printed << m_run.cds_Relatorio.value(QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA")).toDouble();
+}
+
+void PrintTimeLogic::ppTitleBandSeguinteBeforePrint(Band &band)
+{
+    // A chamber's first opening has its times in the chamber header; a later one, where its half
+    // carcasses begin, in the same rows.
+    const qint64 chamber = m_run.cds_Relatorio.value(QStringLiteral("ID_CAMARA")).toLongLong();
+    const QString opening = db::displayText(m_run.cds_Relatorio.value(QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA")));
+    band.visible = m_run.openingsOf(chamber).value(0) != opening;
+    const bool collection = m_run.parameters().collectionDates;
+    band.height = collection ? kLaterOpeningHeight : kLaterOpeningShortHeight;
+    m_layout->ppRegionColetaSeguinte->visible = collection;
 }
 
 void PrintTimeLogic::ppDetailBand5BeforePrint()

@@ -5,10 +5,10 @@
 // grand total over the openings printed (key 8) and the disqualification reasons.
 //
 // Each chamber's lots, totals and legend cover every opening of the chamber in the run, so a chamber
-// opened twice sums up what its section printed. Keys 5 and 6 are built once per generation and key
-// 8 once per generation from the openings whose readings printed, each key in one batch; the
-// per-chamber and summary queries run once per generation, so both passes of a two-pass run print
-// the same data.
+// opened twice sums up what its section printed; the times of each later opening print where its
+// half carcasses begin. Keys 5 and 6 are built once per generation and key 8 once per generation
+// from the openings whose readings printed, each key in one batch; the per-chamber and summary
+// queries run once per generation, so both passes of a two-pass run print the same data.
 #pragma once
 
 #include "reportdata/DataSetSource.h"
@@ -53,6 +53,7 @@ private:
     void ppHeaderBand1BeforePrint();
     void ppGroupHeaderBand1BeforePrint(report::Band &band);
     void ppDetailBand1BeforePrint();
+    void ppTitleBandSeguinteBeforePrint(report::Band &band);
     void ppDetailBand5BeforePrint();
     void ppSummaryBand5BeforePrint();
     void ppSummaryBand2BeforePrint();

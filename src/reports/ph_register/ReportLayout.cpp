@@ -1,6 +1,8 @@
 // The report's bands and elements.
 #include "ReportLayout.h"
 
+#include <tuple>
+
 namespace ph_register {
 
 using namespace report;
@@ -34,30 +36,45 @@ LineElement &vertical(Band &band, const QString &name, double x, double height)
 void pageHeader(Report &r, RegisterLayout &out)
 {
     Band &b = r.band(Band::PageHeader, 47.6);
+    // The filter texts widen to the printable edge and wrap beyond it: the rows below them, the
+    // inspection line and the code box move down, and the frame and the band grow with them.
+    b.stretch = true;
     out.ppImage1 = &b.add(image(QStringLiteral("ppImage1"), QRectF(0, 1.1, 45.0, 16.4)));
     b.add(label(QStringLiteral("ppLabel1"), span(186.3, 283.6, 11.1, 14), QStringLiteral("Registro de pH em Meias Carcaças"), arial(14, true),
                 Align::Right));
-    b.add(shape(QStringLiteral("ppShape1"), QRectF(0, 17.7, 284.3, 29.9)));
+    b.add(shape(QStringLiteral("ppShape1"), QRectF(0, 17.7, 284.3, 29.9))).stretchWithBand = true;
     struct Row { double top; const char *caption; };
     const Row rows[] = {{18.8, "Linha Produção:"}, {22.8, "Data do Abate:"}, {26.7, "Habilitação:"},
                         {30.7, "Lote:"},           {34.4, "Câmara:"},         {38.1, "Situação:"}};
-    for (int i = 0; i < 6; ++i)
+    std::unique_ptr<TextElement> values[] = {
+        dbText(QStringLiteral("ppDBTextLinha"), QRectF(28.05, 18.8, 105.3, lineHeight(8)), QStringLiteral("DESCRICAO_LINHA"), arial(8)),
+        dbText(QStringLiteral("ppDBTextDataAbate"), span(28.05, 60.0, 22.8, 8), QStringLiteral("DATA_ABATE"), arial(8)),
+        label(QStringLiteral("ppLblProcedencia"), span(28.05, 60.0, 26.7, 8), QStringLiteral("LblProcedencia"), arial(8)),
+        label(QStringLiteral("ppLblLote"), span(28.05, 60.0, 30.7, 8), QStringLiteral("LblLote"), arial(8)),
+        label(QStringLiteral("ppLblCamara"), span(28.05, 60.0, 34.4, 8), QStringLiteral("LblCamara"), arial(8)),
+        dbText(QStringLiteral("ppDBTextSituacao"), span(28.05, 60.0, 38.1, 8), QStringLiteral("SITUACAO_FILTRO"), arial(8))};
+    values[1]->displayFormat = QStringLiteral("dd/mm/yyyy");
+    TextElement **filters[] = {nullptr, nullptr, &out.ppLblProcedencia, &out.ppLblLote, &out.ppLblCamara, nullptr};
+    TextElement *above = nullptr; // the value of the row above, which may have grown
+    for (int i = 0; i < 6; ++i) {
         b.add(label(QStringLiteral("ppLabelParametro%1").arg(i + 1), span(1.0, 27.0, rows[i].top, 8), QString::fromUtf8(rows[i].caption),
-                    arial(8, true), Align::Right));
-    b.add(dbText(QStringLiteral("ppDBTextLinha"), QRectF(28.05, 18.8, 105.3, lineHeight(8)), QStringLiteral("DESCRICAO_LINHA"), arial(8)));
-    b.add(dbText(QStringLiteral("ppDBTextDataAbate"), span(28.05, 60.0, 22.8, 8), QStringLiteral("DATA_ABATE"), arial(8)))
-        .displayFormat = QStringLiteral("dd/mm/yyyy");
-    for (auto [slot, name, design, top] : {std::tuple{&out.ppLblProcedencia, "ppLblProcedencia", "LblProcedencia", 26.7},
-                                           std::tuple{&out.ppLblLote, "ppLblLote", "LblLote", 30.7},
-                                           std::tuple{&out.ppLblCamara, "ppLblCamara", "LblCamara", 34.4}}) {
-        *slot = &b.add(label(QLatin1String(name), span(28.05, 60.0, top, 8), QLatin1String(design), arial(8)));
-        (*slot)->grow = TextElement::Grow::Right;
+                    arial(8, true), Align::Right))
+            .shiftRelativeTo = above;
+        TextElement &value = b.add(std::move(values[i]));
+        value.shiftRelativeTo = above;
+        above = &value;
+        if (filters[i]) {
+            *filters[i] = &value;
+            value.grow = TextElement::Grow::Right;
+        }
     }
-    b.add(dbText(QStringLiteral("ppDBTextSituacao"), span(28.05, 60.0, 38.1, 8), QStringLiteral("SITUACAO_FILTRO"), arial(8)));
-    b.add(dbText(QStringLiteral("ppDBTextSIF"), span(200.0, 271.5, 42.3, 8), QStringLiteral("SIF"), arial(8, false, true), Align::Right))
-        .grow = TextElement::Grow::Left;
-    b.add(shape(QStringLiteral("ppShapeCodigo"), QRectF(273.6, 41.0, 10.6, 6.35), kLightGrey, Qt::transparent));
-    b.add(label(QStringLiteral("ppLabelCodigo"), span(273.6, 282.8, 42.0, 11), QStringLiteral("R10"), arial(11, true), Align::Right));
+    TextElement &sif = b.add(dbText(QStringLiteral("ppDBTextSIF"), span(200.0, 271.5, 42.3, 8), QStringLiteral("SIF"), arial(8, false, true),
+                                    Align::Right));
+    sif.grow = TextElement::Grow::Left;
+    sif.shiftRelativeTo = above;
+    b.add(shape(QStringLiteral("ppShapeCodigo"), QRectF(273.6, 41.0, 10.6, 6.35), kLightGrey, Qt::transparent)).shiftRelativeTo = above;
+    b.add(label(QStringLiteral("ppLabelCodigo"), span(273.6, 282.8, 42.0, 11), QStringLiteral("R10"), arial(11, true), Align::Right))
+        .shiftRelativeTo = above;
 }
 
 SubReportElement &lotsSubReport(Band &header)
@@ -71,6 +88,39 @@ SubReportElement &lotsSubReport(Band &header)
                                                                 QStringLiteral("LOTE"), arial(7), Align::Right));
     lot.blankWhenZero = true;
     return sub;
+}
+
+// The rows of an opening's times, with their tops in the chamber header: closing and opening, then
+// the two collection rows; "Total Horas:" shares the last row.
+struct TimeRow
+{
+    const char *caption;
+    const char *field;
+    double top;
+};
+const TimeRow kTimeRows[] = {{"Fechamento:", "DATA_FECHAMENTO_CAMARA", 5.8},
+                             {"Abertura:", "DATA_ABERTURA_CAMARA", 9.5},
+                             {"Data Início Coleta:", "DATA_INICIO_COLETA", 13.5},
+                             {"Data Final Coleta:", "DATA_FIM_COLETA", 17.4}};
+constexpr double kCollectionTop = 13.5; // where the collection rows begin
+
+// One row of times: the caption ending at 26.5 mm and the value, "dd/mm/yyyy hh:nn:ss", from 27.3 mm.
+std::pair<TextElement *, TextElement *> timeRow(std::vector<std::unique_ptr<Element>> &into, const TimeRow &row, double top,
+                                                const QString &labelName, const QString &textName)
+{
+    TextElement &caption = adopt(into, label(labelName, span(0.5, 26.5, top, 8), QString::fromUtf8(row.caption), arial(8, true), Align::Right));
+    TextElement &text = adopt(into, dbText(textName, QRectF(27.3, top, 40.5, lineHeight(8)), QLatin1String(row.field), arial(8)));
+    text.displayFormat = QStringLiteral("dd/mm/yyyy hh:nn:ss");
+    return {&caption, &text};
+}
+
+// "Total Horas:" and the opening's total hours as the data set delivers them.
+std::pair<TextElement *, TextElement *> totalHours(std::vector<std::unique_ptr<Element>> &into, double top, const QString &labelName,
+                                                   const QString &textName)
+{
+    TextElement &caption = adopt(into, label(labelName, span(69.6, 87.0, top, 8), QStringLiteral("Total Horas:"), arial(8, true)));
+    TextElement &text = adopt(into, dbText(textName, span(87.2, 110.0, top, 8), QStringLiteral("TOTAL_HORAS"), arial(8)));
+    return {&caption, &text};
 }
 
 SubReportElement &chamberHeader(Report &r, RegisterLayout &out)
@@ -87,22 +137,13 @@ SubReportElement &chamberHeader(Report &r, RegisterLayout &out)
     TextElement &maturation = b.add(dbText(QStringLiteral("ppDBTextMaturacao"), QRectF(243.7, 0.8, 40.5, lineHeight(9)),
                                            QStringLiteral("DESC_MATURACA"), arial(9, true), Align::Center));
     maturation.textColor = Qt::white;
-    struct Row { double top; const char *labelName; const char *caption; const char *textName; const char *field;
-                 TextElement **label, **text; };
-    const Row rows[] = {{5.8, "ppLabelFechamento", "Fechamento:", "ppDBTextFechamento", "DATA_FECHAMENTO_CAMARA", nullptr, nullptr},
-                        {9.5, "ppLabelAbertura", "Abertura:", "ppDBTextAbertura", "DATA_ABERTURA_CAMARA", nullptr, nullptr},
-                        {13.5, "ppLabel23", "Data Início Coleta:", "ppDBText19", "DATA_INICIO_COLETA", &out.ppLabel23, &out.ppDBText19},
-                        {17.4, "ppLabel24", "Data Final Coleta:", "ppDBText20", "DATA_FIM_COLETA", &out.ppLabel24, &out.ppDBText20}};
-    for (const Row &row : rows) {
-        TextElement &caption = b.add(label(QLatin1String(row.labelName), span(0.5, 26.5, row.top, 8), QString::fromUtf8(row.caption),
-                                           arial(8, true), Align::Right));
-        TextElement &text = b.add(dbText(QLatin1String(row.textName), QRectF(27.3, row.top, 40.5, lineHeight(8)), QLatin1String(row.field), arial(8)));
-        text.displayFormat = QStringLiteral("dd/mm/yyyy hh:nn:ss");
-        if (row.label) *row.label = &caption;
-        if (row.text) *row.text = &text;
-    }
-    out.ppLabel11 = &b.add(label(QStringLiteral("ppLabel11"), span(69.6, 87.0, 17.4, 8), QStringLiteral("Total Horas:"), arial(8, true)));
-    out.ppDBText33 = &b.add(dbText(QStringLiteral("ppDBText33"), span(87.2, 110.0, 17.4, 8), QStringLiteral("TOTAL_HORAS"), arial(8)));
+    const char *labels[] = {"ppLabelFechamento", "ppLabelAbertura", "ppLabel23", "ppLabel24"};
+    const char *texts[] = {"ppDBTextFechamento", "ppDBTextAbertura", "ppDBText19", "ppDBText20"};
+    std::pair<TextElement *, TextElement *> times[4];
+    for (int i = 0; i < 4; ++i) times[i] = timeRow(b.elements, kTimeRows[i], kTimeRows[i].top, QLatin1String(labels[i]), QLatin1String(texts[i]));
+    std::tie(out.ppLabel23, out.ppDBText19) = times[2];
+    std::tie(out.ppLabel24, out.ppDBText20) = times[3];
+    std::tie(out.ppLabel11, out.ppDBText33) = totalHours(b.elements, kTimeRows[3].top, QStringLiteral("ppLabel11"), QStringLiteral("ppDBText33"));
     b.add(label(QStringLiteral("ppLabelCarcacas"), span(196.3, 245.0, 5.7, 8), QStringLiteral("Número de Carcaças na Câmara:"), arial(8, true)));
     b.add(dbText(QStringLiteral("ppDBTextCarcacas"), span(245.8, 263.3, 5.7, 8), QStringLiteral("TOTAL_CABECAS_CAMARA"), arial(8), Align::Right))
         .blankWhenZero = true;
@@ -110,7 +151,32 @@ SubReportElement &chamberHeader(Report &r, RegisterLayout &out)
     return lotsSubReport(b);
 }
 
-void halfCarcassTable(Report &r, RegisterLayout &out)
+// Where the half carcasses of a chamber's later opening begin, that opening's times in the rows of
+// the chamber header (without its title bar), read from the opening's row; the collection rows in
+// a region of their own.
+void laterOpeningTimes(ReportDef &table, DataSource *openings, RegisterLayout &out)
+{
+    constexpr double kTitleBar = 5.0; // the chamber header's title bar, which this band has not
+    Band &b = table.band(Band::Title, kLaterOpeningHeight);
+    b.add(shape(QStringLiteral("ppShapeAberturaSeguinte"), QRectF(0, 0, 284.3, kLaterOpeningHeight))).stretchWithBand = true;
+    const char *names[] = {"FechamentoSeguinte", "AberturaSeguinte", "InicioColetaSeguinte", "FimColetaSeguinte"};
+    const auto row = [&](std::vector<std::unique_ptr<Element>> &into, int i, double top) {
+        timeRow(into, kTimeRows[i], top, QStringLiteral("ppLabel") + QLatin1String(names[i]), QStringLiteral("ppDBText") + QLatin1String(names[i]))
+            .second->pipeline = openings;
+    };
+    row(b.elements, 0, kTimeRows[0].top - kTitleBar);
+    row(b.elements, 1, kTimeRows[1].top - kTitleBar);
+    const double collectionTop = kCollectionTop - kTitleBar;
+    out.ppRegionColetaSeguinte = &b.add(region(QStringLiteral("ppRegionColetaSeguinte"),
+                                               QRectF(0, collectionTop, 284.3, kLaterOpeningHeight - collectionTop)));
+    auto &collection = out.ppRegionColetaSeguinte->children;
+    row(collection, 2, kTimeRows[2].top - kCollectionTop);
+    row(collection, 3, kTimeRows[3].top - kCollectionTop);
+    totalHours(collection, kTimeRows[3].top - kCollectionTop, QStringLiteral("ppLabelTotalHorasSeguinte"), QStringLiteral("ppDBTextTotalHorasSeguinte"))
+        .second->pipeline = openings;
+}
+
+void halfCarcassTable(Report &r, DataSource *openings, RegisterLayout &out)
 {
     Band &detail = r.band(Band::Detail, 3.7);
     detail.stretch = true;
@@ -121,6 +187,7 @@ void halfCarcassTable(Report &r, RegisterLayout &out)
     ReportDef &table = *sub.child;
     table.columns = 2;
     table.columnOffset = 142.7;
+    laterOpeningTimes(table, openings, out);
     Band &head = table.band(Band::ColumnHeader, 7.1);
     Band &row = table.band(Band::Detail, 3.7);
     row.stretch = true;
@@ -160,7 +227,8 @@ void halfCarcassTable(Report &r, RegisterLayout &out)
 
 // A status totals table: the "Total de Meias Carcaças" box, the header row (Status, Quantidade), one
 // row per status and the sum under them. A chamber's footer and the summary page print one each, with
-// the positions of their own design; element names end with the table's suffix.
+// the positions of their own design; element names end with the table's suffix. The header row is the
+// table's column header, so a table that continues on the next page repeats it there.
 struct TotalsDesign
 {
     QString suffix;
@@ -174,14 +242,15 @@ struct TotalsDesign
 Band &totalsTable(ReportDef &totals, const TotalsDesign &d, std::unique_ptr<TextElement> sumText)
 {
     auto named = [&](const char *name) { return QLatin1String(name) + d.suffix; };
-    Band &title = totals.band(Band::Title, d.titleHeight);
+    Band &title = totals.band(Band::Title, d.headTop);
     title.add(shape(named("ppShapeTotal"), QRectF(0, d.boxTop, 159.5, 6.35), kSilver));
     title.add(label(named("ppLabelTotal"), span(1.9, 100, d.boxLabelTop, 9), QStringLiteral("Total de Meias Carcaças"), arial(9, true)));
-    title.add(shape(named("ppShapeStatus"), QRectF(0, d.headTop, d.headDivider, d.headHeight)));
-    title.add(label(named("ppLabelStatus"), span(1.9, 130, d.statusLabelTop, 8), QStringLiteral("Status"), arial(8)));
-    title.add(shape(named("ppShapeQuantidade"), QRectF(d.headDivider, d.headTop, d.quantityWidth, d.headHeight)));
-    title.add(label(named("ppLabelQuantidade"), span(139.0, 154.5, d.quantityLabelTop, 7), QStringLiteral("Quantidade"), arial(7),
-                    Align::Right));
+    Band &head = totals.band(Band::ColumnHeader, d.titleHeight - d.headTop);
+    head.add(shape(named("ppShapeStatus"), QRectF(0, 0, d.headDivider, d.headHeight)));
+    head.add(label(named("ppLabelStatus"), span(1.9, 130, d.statusLabelTop - d.headTop, 8), QStringLiteral("Status"), arial(8)));
+    head.add(shape(named("ppShapeQuantidade"), QRectF(d.headDivider, 0, d.quantityWidth, d.headHeight)));
+    head.add(label(named("ppLabelQuantidade"), span(139.0, 154.5, d.quantityLabelTop - d.headTop, 7), QStringLiteral("Quantidade"), arial(7),
+                   Align::Right));
     Band &rows = totals.band(Band::Detail, d.rowHeight);
     for (double x : {0.0, d.rowDivider, 159.2}) vertical(rows, named("ppLineTotal") + QString::number(x), x, d.rowHeight);
     rows.add(dbText(named("ppDBTextStatus"), QRectF(1.9, d.rowTextTop, d.statusWidth, lineHeight(7)), QStringLiteral("STATUS"), arial(7)));
@@ -231,9 +300,10 @@ SubReportElement &grandTotal(Band &summary, RegisterLayout &out)
     const TotalsDesign grand{QStringLiteral("Geral"), 19.3, 7.9, 8.9, 14.3, 5.0, 137.9, 21.6, 15.0, 15.3, 4.0, 137.6, 0.6, 134.5, 142.3, 154.5,
                              12.2, 159.3, 137.7};
     Band &end = totalsTable(total, grand, dbText(QStringLiteral("ppDBTextQtdeTotal"), {}, QStringLiteral("QTDE_TOTAL"), arial(7), Align::Right));
-    // The bar over the table that names the page's figures.
+    // The bar over the table that names the page's figures; its caption is a little wider than the
+    // 109.8-125.9 mm of the design, so its box is too, centred on the same point.
     Band &title = *total.title;
-    title.elements.insert(title.elements.begin(), label(QStringLiteral("ppLabelBarraTotalGeral"), span(109.8, 125.9, 0.7, 9),
+    title.elements.insert(title.elements.begin(), label(QStringLiteral("ppLabelBarraTotalGeral"), span(107.8, 127.9, 0.7, 9),
                                                         QStringLiteral("Total Geral"), arial(9, true), Align::Center));
     title.elements.insert(title.elements.begin(), shape(QStringLiteral("ppShapeBarraTotalGeral"), QRectF(0.3, 0.3, 284.0, 4.8), kSilver, kSilver));
 
@@ -322,7 +392,7 @@ RegisterLayout buildLayout(const Pipelines &p)
     r.documentName = QStringLiteral("R10 - Registro de pH em Meias Carcaças"); // print jobs, files offered
     pageHeader(r, out);
     chamberHeader(r, out).child->pipeline = p.ppBDEPipeline5;
-    halfCarcassTable(r, out);
+    halfCarcassTable(r, p.ppBDEPipeline1, out);
     out.ppSubReport3->child->pipeline = p.ppBDEPipeline2;
     totalsAndLegend(r, out).child->pipeline = p.ppBDEPipeline4;
     out.ppSubReport1->child->pipeline = p.ppBDEPipeline3;

@@ -30,6 +30,12 @@ void translate(Item &item, double dx, double dy)
         item);
 }
 
+// The page's graphics an item comes after, among a band's items: those before it that are not texts.
+size_t graphicsBefore(const std::vector<Item> &items, size_t index)
+{
+    return size_t(std::count_if(items.begin(), items.begin() + qsizetype(index), [](const Item &i) { return !std::holds_alternative<TextItem>(i); }));
+}
+
 } // namespace
 
 Generator::Generator(Report &report) : m_report(report) {}
@@ -49,11 +55,13 @@ Document Generator::generate()
     const int pages = int(m_doc.pages.size());
     // The page count printed is the whole report's, whatever the number of passes.
     for (Page &page : m_doc.pages)
-        for (Item &item : page.items)
-            if (auto *t = std::get_if<TextItem>(&item); t && t->pageCount) {
-                QString text = t->lines.join(u'\n');
+        for (size_t i = 0; i < page.texts().size(); ++i)
+            if (page.holdsPageCount(page.texts()[i])) {
+                TextItem t = page.text(i);
+                QString text = t.lines.join(u'\n');
                 text.replace(kPageCountToken, QString::number(pages));
-                layoutText(*t, text, false);
+                layoutText(t, text, false);
+                page.setText(i, t);
             }
     return std::move(m_doc);
 }
@@ -121,6 +129,8 @@ void Generator::runRows()
 void Generator::startPage()
 {
     m_doc.pages.emplace_back();
+    // Pages of one report hold about as many items each: room for them at once, not grown item by item.
+    if (m_doc.pages.size() > 1) m_doc.pages.back().reserveLike(m_doc.pages[m_doc.pages.size() - 2]);
     m_pageOpen = true;
     ++m_state.pageNo;
     m_detailsOnPage = 0;
@@ -162,11 +172,8 @@ bool Generator::beforePrint(Band &band)
 
 void Generator::place(const Laid &laid, double x, double y)
 {
-    auto &items = m_doc.pages.back().items;
-    for (Item item : laid.items) {
-        translate(item, x, y);
-        items.push_back(std::move(item));
-    }
+    Page &page = m_doc.pages.back();
+    for (const Item &item : laid.items) page.add(item, QPointF(x, y));
 }
 
 int Generator::field(const TextElement &e, const DataSource &source)
@@ -298,7 +305,7 @@ double Generator::printBand(Band *band, ReportDef &def, double x, bool mayBreak)
     Laid laid = layoutBand(*band, def, true);
     if (mayBreak && m_y + laid.height > m_bottom + 1e-6 && m_y > m_contentTop + 1e-6) newPage();
     const double top = m_y;
-    const size_t firstItem = m_doc.pages.back().items.size();
+    const size_t firstGraphic = m_doc.pages.back().graphics().size();
     const size_t startPage = m_doc.pages.size();
     place(laid, x, top);
     double end = top + laid.height;
@@ -329,7 +336,8 @@ double Generator::printBand(Band *band, ReportDef &def, double x, bool mayBreak)
     // the page it started on.
     if (m_doc.pages.size() == startPage)
         for (size_t index : laid.stretching)
-            if (auto *r = std::get_if<RectItem>(&m_doc.pages.back().items[firstItem + index])) r->rect.setBottom(end);
+            if (std::holds_alternative<RectItem>(laid.items[index]))
+                m_doc.pages.back().setGraphicBottom(firstGraphic + graphicsBefore(laid.items, index), end);
     m_y = end;
     return m_y;
 }

@@ -1,6 +1,7 @@
 // Direct PDF output for QPainter.
 #include "PdfDevice.h"
 
+#include <QHash>
 #include <QImage>
 #include <QPaintEngine>
 #include <QPainterPath>
@@ -16,11 +17,10 @@ namespace {
 constexpr double kPointsPerMm = 72.0 / 25.4;
 constexpr int kFirstFont = 3; // objects 1 and 2 are the catalog and the page tree
 
-// Appends a number as PDF writes it: at most three decimals, no trailing zeros.
-void appendNumber(QByteArray &out, double v)
+// Appends a number of thousandths as PDF writes it: at most three decimals, no trailing zeros.
+void appendThousandths(QByteArray &out, qint64 thousandths)
 {
     char buffer[32];
-    const qint64 thousandths = std::llround(v * 1000);
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, thousandths / 1000);
     Q_UNUSED(ec);
     qint64 fraction = std::abs(thousandths % 1000);
@@ -34,6 +34,10 @@ void appendNumber(QByteArray &out, double v)
     }
 }
 
+qint64 thousandths(double v) { return std::llround(v * 1000); }
+
+void appendNumber(QByteArray &out, double v) { appendThousandths(out, thousandths(v)); }
+
 QByteArray num(double v)
 {
     QByteArray out;
@@ -41,16 +45,38 @@ QByteArray num(double v)
     return out;
 }
 
-QByteArray deflated(const QByteArray &data)
+// A zlib stream set up once and reset for each text it compresses: setting one up costs more than
+// compressing a page.
+class Deflater
 {
-    uLongf size = compressBound(uLong(data.size()));
-    QByteArray out(int(size), Qt::Uninitialized);
-    if (compress2(reinterpret_cast<Bytef *>(out.data()), &size, reinterpret_cast<const Bytef *>(data.constData()),
-                  uLong(data.size()), Z_BEST_SPEED) != Z_OK)
-        return {};
-    out.truncate(int(size));
-    return out;
-}
+public:
+    explicit Deflater(int level)
+    {
+        if (deflateInit(&m_stream, level) != Z_OK) throw std::bad_alloc();
+    }
+    ~Deflater() { deflateEnd(&m_stream); }
+    Deflater(const Deflater &) = delete;
+    Deflater &operator=(const Deflater &) = delete;
+
+    QByteArray operator()(const QByteArray &data)
+    {
+        deflateReset(&m_stream);
+        QByteArray out(qsizetype(deflateBound(&m_stream, uLong(data.size()))), Qt::Uninitialized);
+        m_stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
+        m_stream.avail_in = uInt(data.size());
+        m_stream.next_out = reinterpret_cast<Bytef *>(out.data());
+        m_stream.avail_out = uInt(out.size());
+        if (deflate(&m_stream, Z_FINISH) != Z_STREAM_END) throw std::bad_alloc();
+        out.truncate(qsizetype(m_stream.total_out));
+        out.squeeze(); // pages wait for the file in memory: no room kept for the worst case
+        return out;
+    }
+
+private:
+    z_stream m_stream{};
+};
+
+QByteArray deflated(const QByteArray &data, int level) { return Deflater(level)(data); }
 
 // A text string of the document information: UTF-16 big-endian with its byte order mark, in hex.
 QByteArray pdfText(const QString &text)
@@ -75,6 +101,57 @@ char winAnsi(char16_t u)
 
 QByteArray colour(const QColor &c) { return num(c.redF()) + ' ' + num(c.greenF()) + ' ' + num(c.blueF()); }
 
+// How a run of rectangles is painted: filled, stroked or both, in which colours and pen width.
+struct RectStyle
+{
+    QRgb fill = 0;
+    QRgb stroke = 0;
+    double width = 0;
+    bool filled = false;
+    bool stroked = false;
+    bool operator==(const RectStyle &o) const
+    {
+        return filled == o.filled && stroked == o.stroked && fill == o.fill && stroke == o.stroke && width == o.width;
+    }
+};
+
+// A rectangle in device points (y down) and which of its edges are still to be stroked: top, right,
+// bottom, left in bits 0 to 3.
+struct PendingRect
+{
+    double l, t, r, b;
+    quint8 edges = 0xF;
+};
+
+struct Box
+{
+    double l, t, r, b;
+};
+
+constexpr double kEpsilon = 1e-6;
+
+bool overlaps(const Box &a, const Box &b)
+{
+    return a.l < b.r - kEpsilon && b.l < a.r - kEpsilon && a.t < b.b - kEpsilon && b.t < a.b - kEpsilon;
+}
+
+bool contains(const Box &outer, const Box &inner)
+{
+    return inner.l >= outer.l - kEpsilon && inner.r <= outer.r + kEpsilon && inner.t >= outer.t - kEpsilon && inner.b <= outer.b + kEpsilon;
+}
+
+// Where a stroked edge paints: the edge widened by half the pen on every side (the corners of a
+// rectangle stroked with mitred joins, or of a segment with square caps).
+Box edgeBand(const PendingRect &p, int edge, double half)
+{
+    switch (edge) {
+    case 0: return {p.l - half, p.t - half, p.r + half, p.t + half};
+    case 1: return {p.r - half, p.t - half, p.r + half, p.b + half};
+    case 2: return {p.l - half, p.b - half, p.r + half, p.b + half};
+    default: return {p.l - half, p.t - half, p.l + half, p.b + half};
+    }
+}
+
 } // namespace
 
 class PdfEngine : public QPaintEngine
@@ -96,33 +173,39 @@ public:
 
     void drawRects(const QRectF *rects, int count) override
     {
-        for (int i = 0; i < count; ++i) {
-            const QRectF r = m_transform.mapRect(rects[i]);
-            for (double v : {r.left(), height() - r.bottom(), r.width(), r.height()}) {
-                appendNumber(m_content, v);
-                m_content += ' ';
-            }
-            m_content += "re\n";
-            paint();
+        endText();
+        RectStyle style;
+        style.filled = m_brush.style() != Qt::NoBrush && m_brush.color().alpha() > 0;
+        style.stroked = m_pen.style() != Qt::NoPen;
+        if (!style.filled && !style.stroked) return; // paints nothing
+        if (style.filled) style.fill = m_brush.color().rgba();
+        if (style.stroked) {
+            style.stroke = m_pen.color().rgba();
+            style.width = penWidth();
         }
+        for (int i = 0; i < count; ++i) addRect(m_transform.mapRect(rects[i]), style);
     }
 
     void drawLines(const QLineF *lines, int count) override
     {
+        endGraphics();
         if (m_pen.style() == Qt::NoPen) return;
         for (int i = 0; i < count; ++i) {
             const QLineF l = m_transform.map(lines[i]);
             m_content += point(l.p1()) + " m " + point(l.p2()) + " l\n";
         }
+        setCap(0);
         strokeOnly();
     }
 
     void drawPolygon(const QPointF *points, int count, PolygonDrawMode mode) override
     {
+        endGraphics();
         if (count < 2) return;
         m_content += point(m_transform.map(points[0])) + " m\n";
         for (int i = 1; i < count; ++i) m_content += point(m_transform.map(points[i])) + " l\n";
         if (mode == PolylineMode) {
+            setCap(0);
             strokeOnly();
             return;
         }
@@ -132,6 +215,7 @@ public:
 
     void drawPath(const QPainterPath &path) override
     {
+        endGraphics();
         for (const QPolygonF &polygon : path.toSubpathPolygons(m_transform)) {
             if (polygon.isEmpty()) continue;
             m_content += point(polygon[0]) + " m\n";
@@ -148,77 +232,228 @@ public:
 
     void drawImage(const QRectF &r, const QImage &image, const QRectF &sr, Qt::ImageConversionFlags) override
     {
-        const QImage rgb = image.copy(sr.toRect()).convertToFormat(QImage::Format_RGB888);
-        QByteArray pixels;
-        pixels.reserve(rgb.width() * rgb.height() * 3);
-        for (int y = 0; y < rgb.height(); ++y) pixels.append(reinterpret_cast<const char *>(rgb.constScanLine(y)), rgb.width() * 3);
-        const QByteArray name = "Im" + QByteArray::number(qsizetype(m_page.images.size()));
-        m_page.images.push_back({"/Type /XObject /Subtype /Image /Width " + QByteArray::number(rgb.width()) + " /Height "
-                                     + QByteArray::number(rgb.height()) + " /ColorSpace /DeviceRGB /BitsPerComponent 8",
-                                 deflated(pixels)});
+        endGraphics();
+        // A picture drawn on every page is converted and compressed once.
+        const QRect source = sr.toRect();
+        const QByteArray key = QByteArray::number(image.cacheKey()) + ' ' + QByteArray::number(source.x()) + ' '
+                             + QByteArray::number(source.y()) + ' ' + QByteArray::number(source.width()) + ' '
+                             + QByteArray::number(source.height());
+        auto cached = m_images.find(key);
+        if (cached == m_images.end()) {
+            const QImage rgb = image.copy(source).convertToFormat(QImage::Format_RGB888);
+            QByteArray pixels;
+            pixels.reserve(rgb.width() * rgb.height() * 3);
+            for (int y = 0; y < rgb.height(); ++y) pixels.append(reinterpret_cast<const char *>(rgb.constScanLine(y)), rgb.width() * 3);
+            cached = m_images.insert(key, {"/Type /XObject /Subtype /Image /Width " + QByteArray::number(rgb.width()) + " /Height "
+                                               + QByteArray::number(rgb.height()) + " /ColorSpace /DeviceRGB /BitsPerComponent 8",
+                                           deflated(pixels, Z_BEST_COMPRESSION)});
+        }
+        auto local = std::find_if(m_page.images.begin(), m_page.images.end(), [&](const PdfImage &i) { return i.data.isSharedWith(cached->data); });
+        if (local == m_page.images.end()) local = m_page.images.insert(m_page.images.end(), *cached);
+        const QByteArray name = "Im" + QByteArray::number(qsizetype(local - m_page.images.begin()));
         const QRectF t = m_transform.mapRect(r);
         m_content += "q " + num(t.width()) + " 0 0 " + num(t.height()) + ' ' + num(t.left()) + ' ' + num(height() - t.bottom())
                    + " cm /" + name + " Do Q\n";
     }
 
+    // Texts go into one text object for as long as nothing else is drawn, with the font and colour
+    // set only when they change.
     void drawTextItem(const QPointF &p, const QTextItem &item) override
     {
         const QString text = item.text();
         if (text.isEmpty()) return;
+        flushRects();
+        if (!m_inText) {
+            m_content += "BT\n";
+            m_inText = true;
+        }
         const QFont font = item.font();
         const int variant = (font.bold() ? 1 : 0) + (font.italic() ? 2 : 0);
         const double logicalSize = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF();
-        const double size = logicalSize * std::sqrt(std::abs(m_transform.determinant()));
-        const QPointF at = m_transform.map(p);
+        const qint64 size = thousandths(logicalSize * std::sqrt(std::abs(m_transform.determinant())));
+        if (variant != m_fontVariant || size != m_fontSize) {
+            m_fontVariant = variant;
+            m_fontSize = size;
+            m_content += "/F";
+            m_content += char('1' + variant);
+            m_content += ' ';
+            appendThousandths(m_content, size);
+            m_content += " Tf\n";
+        }
         fill(m_pen.color());
-        m_content += "BT /F";
-        m_content += char('1' + variant);
-        m_content += ' ';
-        appendNumber(m_content, size);
-        m_content += " Tf ";
+        // Placed where it starts, not relative to the text before it: a viewer adding up relative
+        // moves could land a hair away and draw the glyphs differently.
+        const QPointF at = m_transform.map(p);
+        m_content += "1 0 0 1 ";
         appendNumber(m_content, at.x());
         m_content += ' ';
         appendNumber(m_content, height() - at.y());
-        m_content += " Td (";
+        m_content += " Tm(";
         for (QChar c : text) {
             const char b = winAnsi(c.unicode());
             if (b == '(' || b == ')' || b == '\\') m_content += '\\';
             m_content += b;
         }
-        m_content += ") Tj ET\n";
+        m_content += ")Tj\n";
     }
 
     PdfPage takePage()
     {
-        m_page.content = deflated(m_content);
-        m_content.clear();
+        endGraphics();
+        m_page.content = m_deflate(m_content);
+        m_content.truncate(0); // the room stays for the next page
         m_fill = m_stroke = QColor();
         m_lineWidth = -1;
+        m_cap = 0;
+        m_fontVariant = -1;
+        m_fontSize = -1;
         return std::exchange(m_page, {});
     }
 
 private:
     double height() const { return m_height; }
     QByteArray point(const QPointF &p) const { return num(p.x()) + ' ' + num(height() - p.y()); }
+    double penWidth() const { return m_pen.widthF() * std::sqrt(std::abs(m_transform.determinant())); }
 
+    void endText()
+    {
+        if (!m_inText) return;
+        m_content += "ET\n";
+        m_inText = false;
+    }
+    void endGraphics()
+    {
+        endText();
+        flushRects();
+    }
+
+    // Rectangles of one style in one row (cells of a table row, say) become one path. The picture is
+    // the same as drawing them one by one, fill then border: a border a later rectangle would paint
+    // over entirely is left out, and a rectangle whose fill would cover part of a border drawn before
+    // it starts a path of its own.
+    void addRect(const QRectF &r, const RectStyle &style)
+    {
+        PendingRect next{r.left(), r.top(), r.right(), r.bottom()};
+        if (!m_rects.empty() && !(style == m_rectStyle && next.t == m_rects.front().t && m_rects.size() < 64 && join(next))) flushRects();
+        m_rectStyle = style;
+        m_rects.push_back(next);
+    }
+
+    // Whether a rectangle of the pending style can join the pending path; drops the borders it
+    // paints over when it can.
+    bool join(const PendingRect &next)
+    {
+        if (!m_rectStyle.filled || !m_rectStyle.stroked || m_rectStyle.fill == m_rectStyle.stroke) return true;
+        const double half = m_rectStyle.width / 2;
+        const Box onlyFill{next.l + half, next.t + half, next.r - half, next.b - half};
+        const Box painted{next.l - half, next.t - half, next.r + half, next.b + half};
+        std::vector<std::pair<size_t, int>> covered;
+        for (size_t i = 0; i < m_rects.size(); ++i)
+            for (int edge = 0; edge < 4; ++edge) {
+                if (!(m_rects[i].edges & (1 << edge))) continue;
+                const Box band = edgeBand(m_rects[i], edge, half);
+                if (!overlaps(band, onlyFill)) continue;
+                if (!contains(painted, band)) return false;
+                covered.emplace_back(i, edge);
+            }
+        for (auto [i, edge] : covered) m_rects[i].edges &= quint8(~(1 << edge));
+        return true;
+    }
+
+    void flushRects()
+    {
+        if (m_rects.empty()) return;
+        const RectStyle &style = m_rectStyle;
+        if (style.filled) fill(QColor::fromRgba(style.fill));
+        if (style.stroked) stroke(QColor::fromRgba(style.stroke), style.width);
+        const bool partial = std::any_of(m_rects.begin(), m_rects.end(), [](const PendingRect &p) { return p.edges != 0xF; });
+        if (partial) setCap(2); // open borders end square, as a rectangle's mitred corners do
+        // Several rectangles are written from the first one's corner: the rows of a table then repeat
+        // the same text, which compresses to almost nothing.
+        const bool anchored = m_rects.size() > 1;
+        qint64 ox = 0, oy = 0;
+        if (anchored) {
+            ox = thousandths(m_rects.front().l);
+            oy = thousandths(height() - m_rects.front().b);
+            m_content += "q 1 0 0 1 ";
+            appendThousandths(m_content, ox);
+            m_content += ' ';
+            appendThousandths(m_content, oy);
+            m_content += " cm\n";
+        }
+        auto coordinates = [&](double x, double y) {
+            appendThousandths(m_content, thousandths(x) - ox);
+            m_content += ' ';
+            appendThousandths(m_content, thousandths(height() - y) - oy);
+        };
+        auto rectangle = [&](const PendingRect &p) {
+            coordinates(p.l, p.b);
+            m_content += ' ';
+            appendThousandths(m_content, thousandths(p.r - p.l));
+            m_content += ' ';
+            appendThousandths(m_content, thousandths(p.b - p.t));
+            m_content += " re\n";
+        };
+        for (const PendingRect &p : m_rects) rectangle(p);
+        if (!partial) {
+            m_content += style.filled && style.stroked ? "B\n" : style.filled ? "f\n" : "S\n";
+        } else {
+            m_content += "f\n";
+            for (const PendingRect &p : m_rects) {
+                if (p.edges == 0xF) {
+                    rectangle(p);
+                    continue;
+                }
+                // The borders still drawn, as runs of connected edges: top, right, bottom, left.
+                const QPointF corners[4] = {{p.l, p.t}, {p.r, p.t}, {p.r, p.b}, {p.l, p.b}}; // each edge's start
+                int first = 0;
+                while (p.edges & (1 << first)) ++first; // an edge left out: runs start after it
+                for (int k = 1; k <= 4; ++k) {
+                    const int edge = (first + k) % 4;
+                    if (!(p.edges & (1 << edge))) continue;
+                    const bool starts = !(p.edges & (1 << ((edge + 3) % 4)));
+                    if (starts) {
+                        coordinates(corners[edge].x(), corners[edge].y());
+                        m_content += " m ";
+                    }
+                    const QPointF end = corners[(edge + 1) % 4];
+                    coordinates(end.x(), end.y());
+                    m_content += " l\n";
+                }
+            }
+            m_content += "S\n";
+        }
+        if (anchored) m_content += "Q\n";
+        m_rects.clear();
+    }
+
+    void setCap(int cap)
+    {
+        if (cap == m_cap) return;
+        m_cap = cap;
+        m_content += QByteArray::number(cap) + " J\n";
+    }
     void fill(const QColor &c)
     {
         if (c == m_fill) return;
         m_fill = c;
         m_content += colour(c) + " rg\n";
     }
-    bool stroke()
+    void stroke(const QColor &c, double width)
     {
-        if (m_pen.style() == Qt::NoPen) return false;
-        if (m_pen.color() != m_stroke) {
-            m_stroke = m_pen.color();
-            m_content += colour(m_stroke) + " RG\n";
+        if (c != m_stroke) {
+            m_stroke = c;
+            m_content += colour(c) + " RG\n";
         }
-        const double width = m_pen.widthF() * std::sqrt(std::abs(m_transform.determinant()));
         if (width != m_lineWidth) {
             m_lineWidth = width;
             m_content += num(width) + " w\n";
         }
+    }
+    bool stroke()
+    {
+        if (m_pen.style() == Qt::NoPen) return false;
+        stroke(m_pen.color(), penWidth());
         return true;
     }
     void strokeOnly() { m_content += stroke() ? "S\n" : "n\n"; }
@@ -234,13 +469,21 @@ private:
     }
 
     double m_height;
+    Deflater m_deflate{Z_DEFAULT_COMPRESSION};
     PdfPage m_page;
+    QHash<QByteArray, PdfImage> m_images; // converted pictures, by picture and source rectangle
     QTransform m_transform;
     QPen m_pen;
     QBrush m_brush;
     QByteArray m_content;
     QColor m_fill, m_stroke;
     double m_lineWidth = -1;
+    int m_cap = 0;
+    std::vector<PendingRect> m_rects;
+    RectStyle m_rectStyle;
+    bool m_inText = false;
+    int m_fontVariant = -1;
+    qint64 m_fontSize = -1;
 };
 
 PdfPageDevice::PdfPageDevice(const QSizeF &pageSizeMm)
@@ -306,9 +549,13 @@ int PdfFile::addStream(const QByteArray &dictionary, const QByteArray &deflatedD
 void PdfFile::addPage(const PdfPage &page)
 {
     QByteArray images;
-    for (size_t i = 0; i < page.images.size(); ++i)
-        images += "/Im" + QByteArray::number(qsizetype(i)) + ' '
-                + QByteArray::number(addStream(page.images[i].dictionary, page.images[i].data)) + " 0 R ";
+    for (size_t i = 0; i < page.images.size(); ++i) {
+        // A picture on many pages is stored once.
+        const PdfImage &image = page.images[i];
+        int &object = m_images[image.dictionary + image.data];
+        if (!object) object = addStream(image.dictionary, image.data);
+        images += "/Im" + QByteArray::number(qsizetype(i)) + ' ' + QByteArray::number(object) + " 0 R ";
+    }
     const int content = addStream({}, page.content);
     QByteArray fonts;
     for (int i = 0; i < 4; ++i) fonts += "/F" + QByteArray::number(i + 1) + ' ' + QByteArray::number(kFirstFont + i) + " 0 R ";

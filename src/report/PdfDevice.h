@@ -10,6 +10,7 @@
 
 #include "Document.h"
 
+#include <QHash>
 #include <QPaintDevice>
 #include <QSaveFile>
 #include <QSizeF>
@@ -72,6 +73,7 @@ private:
     qint64 m_offset = 0;
     QVector<qint64> m_offsets;
     QVector<int> m_pages;
+    QHash<QByteArray, int> m_images; // the object of each picture written, by its contents
 };
 
 } // namespace report

@@ -1,105 +1,26 @@
-// Direct PDF output for QPainter.
+// The PDF paint engine: records a page's content stream, pictures and fonts.
 #include "PdfDevice.h"
+
+#include "PdfSyntax.h"
 
 #include <QHash>
 #include <QImage>
 #include <QPaintEngine>
 #include <QPainterPath>
-#include <QStringEncoder>
 #include <QTextItem>
-#include <charconv>
-#include <zlib.h>
 
 namespace report {
 
 namespace {
 
 constexpr double kPointsPerMm = 72.0 / 25.4;
-constexpr int kFirstFont = 3; // objects 1 and 2 are the catalog and the page tree
 
-// Appends a number of thousandths as PDF writes it: at most three decimals, no trailing zeros.
-void appendThousandths(QByteArray &out, qint64 thousandths)
-{
-    char buffer[32];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, thousandths / 1000);
-    Q_UNUSED(ec);
-    qint64 fraction = std::abs(thousandths % 1000);
-    if (thousandths < 0 && thousandths > -1000) out += '-';
-    out.append(buffer, end - buffer);
-    if (fraction) {
-        char digits[4] = {'.', char('0' + fraction / 100), char('0' + fraction / 10 % 10), char('0' + fraction % 10)};
-        int n = 4;
-        while (digits[n - 1] == '0') --n;
-        out.append(digits, n);
-    }
-}
+using pdf::appendNumber;
+using pdf::appendThousandths;
+using pdf::number;
+using pdf::thousandths;
 
-qint64 thousandths(double v) { return std::llround(v * 1000); }
-
-void appendNumber(QByteArray &out, double v) { appendThousandths(out, thousandths(v)); }
-
-QByteArray num(double v)
-{
-    QByteArray out;
-    appendNumber(out, v);
-    return out;
-}
-
-// A zlib stream set up once and reset for each text it compresses: setting one up costs more than
-// compressing a page.
-class Deflater
-{
-public:
-    explicit Deflater(int level)
-    {
-        if (deflateInit(&m_stream, level) != Z_OK) throw std::bad_alloc();
-    }
-    ~Deflater() { deflateEnd(&m_stream); }
-    Deflater(const Deflater &) = delete;
-    Deflater &operator=(const Deflater &) = delete;
-
-    QByteArray operator()(const QByteArray &data)
-    {
-        deflateReset(&m_stream);
-        QByteArray out(qsizetype(deflateBound(&m_stream, uLong(data.size()))), Qt::Uninitialized);
-        m_stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
-        m_stream.avail_in = uInt(data.size());
-        m_stream.next_out = reinterpret_cast<Bytef *>(out.data());
-        m_stream.avail_out = uInt(out.size());
-        if (deflate(&m_stream, Z_FINISH) != Z_STREAM_END) throw std::bad_alloc();
-        out.truncate(qsizetype(m_stream.total_out));
-        out.squeeze(); // pages wait for the file in memory: no room kept for the worst case
-        return out;
-    }
-
-private:
-    z_stream m_stream{};
-};
-
-QByteArray deflated(const QByteArray &data, int level) { return Deflater(level)(data); }
-
-// A text string of the document information: UTF-16 big-endian with its byte order mark, in hex.
-QByteArray pdfText(const QString &text)
-{
-    QByteArray out = "<FEFF";
-    for (QChar c : text) out += QByteArray::number(c.unicode(), 16).rightJustified(4, '0').toUpper();
-    return out + '>';
-}
-
-// A character in the fonts' WinAnsi encoding (Windows Latin-1): Latin-1 and the 27 characters
-// Windows puts at 0x80-0x9F; anything else is '?'.
-char winAnsi(char16_t u)
-{
-    static const char16_t high[32] = {0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-                                      0x2039, 0x0152, 0, 0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-                                      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
-    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return char(u);
-    for (int i = 0; i < 32; ++i)
-        if (high[i] == u) return char(0x80 + i);
-    return '?';
-}
-
-QByteArray colour(const QColor &c) { return num(c.redF()) + ' ' + num(c.greenF()) + ' ' + num(c.blueF()); }
+QByteArray colour(const QColor &c) { return number(c.redF()) + ' ' + number(c.greenF()) + ' ' + number(c.blueF()); }
 
 // How a run of rectangles is painted: filled, stroked or both, in which colours and pen width.
 struct RectStyle
@@ -246,13 +167,13 @@ public:
             for (int y = 0; y < rgb.height(); ++y) pixels.append(reinterpret_cast<const char *>(rgb.constScanLine(y)), rgb.width() * 3);
             cached = m_images.insert(key, {"/Type /XObject /Subtype /Image /Width " + QByteArray::number(rgb.width()) + " /Height "
                                                + QByteArray::number(rgb.height()) + " /ColorSpace /DeviceRGB /BitsPerComponent 8",
-                                           deflated(pixels, Z_BEST_COMPRESSION)});
+                                           pdf::Deflater(Z_BEST_COMPRESSION)(pixels)});
         }
         auto local = std::find_if(m_page.images.begin(), m_page.images.end(), [&](const PdfImage &i) { return i.data.isSharedWith(cached->data); });
         if (local == m_page.images.end()) local = m_page.images.insert(m_page.images.end(), *cached);
         const QByteArray name = "Im" + QByteArray::number(qsizetype(local - m_page.images.begin()));
         const QRectF t = m_transform.mapRect(r);
-        m_content += "q " + num(t.width()) + " 0 0 " + num(t.height()) + ' ' + num(t.left()) + ' ' + num(height() - t.bottom())
+        m_content += "q " + number(t.width()) + " 0 0 " + number(t.height()) + ' ' + number(t.left()) + ' ' + number(height() - t.bottom())
                    + " cm /" + name + " Do Q\n";
     }
 
@@ -268,15 +189,13 @@ public:
             m_inText = true;
         }
         const QFont font = item.font();
-        const int variant = (font.bold() ? 1 : 0) + (font.italic() ? 2 : 0);
+        const int local = fontIndex(font);
         const double logicalSize = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF();
         const qint64 size = thousandths(logicalSize * std::sqrt(std::abs(m_transform.determinant())));
-        if (variant != m_fontVariant || size != m_fontSize) {
-            m_fontVariant = variant;
+        if (local != m_font || size != m_fontSize) {
+            m_font = local;
             m_fontSize = size;
-            m_content += "/F";
-            m_content += char('1' + variant);
-            m_content += ' ';
+            m_content += "/F" + QByteArray::number(local + 1) + ' ';
             appendThousandths(m_content, size);
             m_content += " Tf\n";
         }
@@ -289,10 +208,15 @@ public:
         m_content += ' ';
         appendNumber(m_content, height() - at.y());
         m_content += " Tm(";
+        PdfFontUse &use = m_page.fonts[size_t(local)];
+        const pdf::CodeSet &drawable = m_pageDrawable[size_t(local)];
         for (QChar c : text) {
-            const char b = winAnsi(c.unicode());
-            if (b == '(' || b == ')' || b == '\\') m_content += '\\';
-            m_content += b;
+            unsigned char code = pdf::winAnsiCode(c.unicode());
+            if (!code || !drawable[code]) code = '?';
+            if (!drawable[code]) continue;
+            use.codes.set(code);
+            if (code == '(' || code == ')' || code == '\\') m_content += '\\';
+            m_content += char(code);
         }
         m_content += ")Tj\n";
     }
@@ -305,14 +229,30 @@ public:
         m_fill = m_stroke = QColor();
         m_lineWidth = -1;
         m_cap = 0;
-        m_fontVariant = -1;
+        m_font = -1;
         m_fontSize = -1;
+        m_pageFontKeys.clear();
+        m_pageDrawable.clear();
         return std::exchange(m_page, {});
     }
 
 private:
+    // The page's name for a font (from 0), a new one the first time the page uses it.
+    int fontIndex(const QFont &font)
+    {
+        const QString key = pdf::fontKey(font);
+        const qsizetype known = m_pageFontKeys.indexOf(key);
+        if (known >= 0) return int(known);
+        auto drawable = m_drawable.find(key);
+        if (drawable == m_drawable.end()) drawable = m_drawable.insert(key, pdf::drawableCodes(font));
+        m_pageFontKeys << key;
+        m_pageDrawable.push_back(*drawable);
+        m_page.fonts.push_back({font, {}});
+        return int(m_page.fonts.size() - 1);
+    }
+
     double height() const { return m_height; }
-    QByteArray point(const QPointF &p) const { return num(p.x()) + ' ' + num(height() - p.y()); }
+    QByteArray point(const QPointF &p) const { return number(p.x()) + ' ' + number(height() - p.y()); }
     double penWidth() const { return m_pen.widthF() * std::sqrt(std::abs(m_transform.determinant())); }
 
     void endText()
@@ -447,7 +387,7 @@ private:
         }
         if (width != m_lineWidth) {
             m_lineWidth = width;
-            m_content += num(width) + " w\n";
+            m_content += number(width) + " w\n";
         }
     }
     bool stroke()
@@ -469,7 +409,7 @@ private:
     }
 
     double m_height;
-    Deflater m_deflate{Z_DEFAULT_COMPRESSION};
+    pdf::Deflater m_deflate{Z_DEFAULT_COMPRESSION};
     PdfPage m_page;
     QHash<QByteArray, PdfImage> m_images; // converted pictures, by picture and source rectangle
     QTransform m_transform;
@@ -482,8 +422,11 @@ private:
     std::vector<PendingRect> m_rects;
     RectStyle m_rectStyle;
     bool m_inText = false;
-    int m_fontVariant = -1;
+    int m_font = -1; // the page's font in use
     qint64 m_fontSize = -1;
+    QHash<QString, pdf::CodeSet> m_drawable; // the codes each font draws, by font
+    QStringList m_pageFontKeys;               // the page's fonts, in the order of their names
+    std::vector<pdf::CodeSet> m_pageDrawable;
 };
 
 PdfPageDevice::PdfPageDevice(const QSizeF &pageSizeMm)
@@ -514,80 +457,6 @@ int PdfPageDevice::metric(PaintDeviceMetric metric) const
     case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
     }
     return 0;
-}
-
-PdfFile::PdfFile(const QString &fileName, const QSizeF &pageSizeMm) : m_file(fileName), m_pointSize(pageSizeMm * kPointsPerMm)
-{
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
-    write("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n");
-    m_offsets.resize(2); // the catalog and the page tree come at the end
-    const char *fonts[] = {"Helvetica", "Helvetica-Bold", "Helvetica-Oblique", "Helvetica-BoldOblique"};
-    for (const char *f : fonts)
-        addObject(QByteArray("<< /Type /Font /Subtype /Type1 /BaseFont /") + f + " /Encoding /WinAnsiEncoding >>");
-}
-
-void PdfFile::write(const QByteArray &bytes)
-{
-    m_file.write(bytes);
-    m_offset += bytes.size();
-}
-
-int PdfFile::addObject(const QByteArray &body)
-{
-    m_offsets.push_back(m_offset);
-    const int number = int(m_offsets.size());
-    write(QByteArray::number(number) + " 0 obj\n" + body + "\nendobj\n");
-    return number;
-}
-
-int PdfFile::addStream(const QByteArray &dictionary, const QByteArray &deflatedData)
-{
-    return addObject("<< " + dictionary + " /Filter /FlateDecode /Length " + QByteArray::number(deflatedData.size())
-                     + " >>\nstream\n" + deflatedData + "\nendstream");
-}
-
-void PdfFile::addPage(const PdfPage &page)
-{
-    QByteArray images;
-    for (size_t i = 0; i < page.images.size(); ++i) {
-        // A picture on many pages is stored once.
-        const PdfImage &image = page.images[i];
-        int &object = m_images[image.dictionary + image.data];
-        if (!object) object = addStream(image.dictionary, image.data);
-        images += "/Im" + QByteArray::number(qsizetype(i)) + ' ' + QByteArray::number(object) + " 0 R ";
-    }
-    const int content = addStream({}, page.content);
-    QByteArray fonts;
-    for (int i = 0; i < 4; ++i) fonts += "/F" + QByteArray::number(i + 1) + ' ' + QByteArray::number(kFirstFont + i) + " 0 R ";
-    m_pages.push_back(addObject("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + num(m_pointSize.width()) + ' '
-                                + num(m_pointSize.height()) + "] /Resources << /Font << " + fonts + ">>"
-                                + (images.isEmpty() ? QByteArray() : " /XObject << " + images + ">>") + " >> /Contents "
-                                + QByteArray::number(content) + " 0 R >>"));
-}
-
-bool PdfFile::finish(const DocumentInfo &info)
-{
-    if (!m_file.isOpen()) return false;
-    QByteArray information = "<< /Producer " + pdfText(QStringLiteral("phregister"));
-    const std::pair<const char *, QString> entries[] = {
-        {"Title", info.title}, {"Subject", info.subject}, {"Keywords", info.keywords}, {"Creator", info.creator}};
-    for (const auto &[key, value] : entries)
-        if (!value.isEmpty()) information += QByteArray(" /") + key + ' ' + pdfText(value);
-    const int infoObject = addObject(information + " >>");
-    QByteArray kids;
-    for (int p : std::as_const(m_pages)) kids += QByteArray::number(p) + " 0 R ";
-    m_offsets[0] = m_offset;
-    write("1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n");
-    m_offsets[1] = m_offset;
-    write("2 0 obj\n<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(m_pages.size()) + " >>\nendobj\n");
-    const qint64 xref = m_offset;
-    QByteArray table = "xref\n0 " + QByteArray::number(m_offsets.size() + 1) + "\n0000000000 65535 f \n";
-    for (qint64 o : std::as_const(m_offsets)) table += QByteArray::number(o).rightJustified(10, '0') + " 00000 n \n";
-    table += "trailer\n<< /Size " + QByteArray::number(m_offsets.size() + 1) + " /Root 1 0 R /Info "
-           + QByteArray::number(infoObject) + " 0 R >>\nstartxref\n"
-           + QByteArray::number(xref) + "\n%%EOF\n";
-    write(table);
-    return m_file.commit();
 }
 
 } // namespace report

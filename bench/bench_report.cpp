@@ -1,12 +1,16 @@
 // Benchmark of the report engine: a report shaped like the pH register's half-carcass table (page
 // header with the parameter frame, a chamber header, a two-column detail sub-report of about 8,000
 // rows, page footer with signature lines and "Página N de M"), generated, then written to PDF.
-// Prints items per second, pages per second and peak memory, each on its own line.
+// Prints the rows per second of each stage and of both, the PDF's bytes per row and the peak memory,
+// each on its own line. The rows are computed as they are read, so the memory is the engine's.
+//   bench_report [ROWS [FILE.pdf]]     (63,500 rows make 1,000 pages)
+#include "report/DataSource.h"
 #include "report/Generator.h"
 #include "report/PdfWriter.h"
 #include "report/TableSource.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -15,6 +19,46 @@
 
 using namespace report;
 
+namespace {
+
+// The half-carcass rows: lot, sequence, band, destination, ear tag, pH, status, anomalies.
+class HalfCarcasses : public DataSource
+{
+public:
+    explicit HalfCarcasses(int rows)
+    {
+        QRandomGenerator rng(7);
+        m_ph.reserve(size_t(rows));
+        for (int i = 0; i < rows; ++i) m_ph.push_back(5.4 + rng.generateDouble() * 1.2);
+    }
+    int rowCount() const override { return int(m_ph.size()); }
+    int fieldIndex(const QString &name) const override { return kFields.indexOf(name.toUpper()); }
+    QVariant value(int row, int field) const override
+    {
+        switch (field) {
+        case 0: return 1 + row / 300;
+        case 1: return row / 2 + 1;
+        case 2: return QString(QChar(u'A' + row % 2));
+        case 3: return QStringLiteral("UE");
+        case 4: return QString::number(105000000 + row);
+        case 5: return m_ph[size_t(row)];
+        case 6: return QStringLiteral("UE, CHINA, HILTON");
+        case 7: return row % 5 ? QString() : QStringLiteral("12, 15");
+        }
+        return {};
+    }
+    void setCurrentRow(int row) override { m_current = row; }
+    int currentRow() const override { return m_current; }
+    quint64 fieldsVersion() const override { return 1; }
+
+private:
+    inline static const QStringList kFields{"LOTE", "SEQUENCIAL", "BANDA", "PROCEDENCIA", "NUMERO_DIA", "VALOR_PH", "STATUS", "ANOMALIAS"};
+    std::vector<double> m_ph;
+    int m_current = 0;
+};
+
+} // namespace
+
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
@@ -22,12 +66,7 @@ int main(int argc, char **argv)
     QTextStream out(stdout);
 
     TableSource master({"ID", "DESCRICAO_CAMARA"}, {{1, "1 - Câmara Fria 01"}});
-    QVector<QVector<QVariant>> data;
-    QRandomGenerator rng(7);
-    for (int i = 0; i < rows; ++i)
-        data.push_back({1 + i / 300, i / 2 + 1, QString(QChar(u'A' + i % 2)), "UE", QString::number(105000000 + i),
-                        5.4 + rng.generateDouble() * 1.2, "UE, CHINA, HILTON", i % 5 ? QString() : QStringLiteral("12, 15")});
-    TableSource items({"LOTE", "SEQUENCIAL", "BANDA", "PROCEDENCIA", "NUMERO_DIA", "VALOR_PH", "STATUS", "ANOMALIAS"}, data);
+    HalfCarcasses items(rows);
 
     Report r;
     r.pipeline = &master;
@@ -73,8 +112,6 @@ int main(int argc, char **argv)
     timer.start();
     Document doc = Generator(r).generate();
     const double generateSeconds = timer.nsecsElapsed() / 1e9;
-    qint64 itemCount = 0;
-    for (const Page &p : doc.pages) itemCount += qint64(p.items.size());
     QTemporaryDir dir;
     timer.restart();
     const QString pdf = argc > 2 ? QString(argv[2]) : dir.filePath("bench.pdf");
@@ -83,12 +120,14 @@ int main(int argc, char **argv)
     const int pages = int(doc.pages.size());
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
+    auto perSecond = [&](double seconds) { return QString::number(qRound(rows / seconds)); };
     out << "rows: " << rows << "\n";
     out << "pages: " << pages << "\n";
-    out << "generate: " << qRound(itemCount / generateSeconds) << " items/s\n";
-    out << "generate: " << QString::number(pages / generateSeconds, 'f', 1) << " pages/s\n";
-    out << "pdf: " << QString::number(pages / pdfSeconds, 'f', 1) << " pages/s\n";
+    out << "generate: " << perSecond(generateSeconds) << " rows/s\n";
+    out << "pdf: " << perSecond(pdfSeconds) << " rows/s\n";
+    out << "generate+pdf: " << perSecond(generateSeconds + pdfSeconds) << " rows/s, "
+        << QString::number(pages / (generateSeconds + pdfSeconds), 'f', 1) << " pages/s\n";
+    out << "pdf bytes per row: " << QString::number(double(QFileInfo(pdf).size()) / rows, 'f', 1) << "\n";
     out << "peak memory: " << usage.ru_maxrss / 1024 << " MiB\n";
-    out << "generate+pdf: " << QString::number(pages / (generateSeconds + pdfSeconds), 'f', 1) << " pages/s\n";
     return 0;
 }

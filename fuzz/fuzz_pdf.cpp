@@ -62,10 +62,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (inReportSet(c) || c == u' ') latin += c;
 
     report::Document doc;
-    doc.info = {latin, latin.left(80), QStringLiteral("pH"), QStringLiteral("fuzz")};
+    doc.info = {latin, latin.left(80), QStringLiteral("pH"), QStringLiteral("fuzz"), {}};
     report::Page page;
-    page.items.push_back(textItem(any, 10));
-    page.items.push_back(textItem(latin, 120));
+    page.add(textItem(any, 10));
+    page.add(textItem(latin, 120));
     doc.pages.push_back(page);
     const QString file = dir.filePath("texto.pdf");
     report::writePdf(doc, file);

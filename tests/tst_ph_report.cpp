@@ -30,7 +30,7 @@ constexpr double kMargin = 6.35;
 std::vector<report::TextItem> textItems(const report::Document &doc, int page)
 {
     std::vector<report::TextItem> out;
-    for (const report::Item &item : doc.pages[page].items)
+    for (const report::Item &item : doc.pages[page].items())
         if (const auto *t = std::get_if<report::TextItem>(&item)) out.push_back(*t);
     return out;
 }
@@ -688,7 +688,7 @@ private slots:
         int checked = 0;
         for (int page = 0; page < int(doc.pages.size()) && !checked; ++page) {
             std::vector<report::RectItem> rects;
-            for (const report::Item &item : doc.pages[page].items)
+            for (const report::Item &item : doc.pages[page].items())
                 if (const auto *r = std::get_if<report::RectItem>(&item)) rects.push_back(*r);
             for (const auto &t : textItems(doc, page)) {
                 if (t.lines.size() < 2 || t.font.pointSize != 6) continue;
@@ -723,7 +723,7 @@ private slots:
         const report::Document doc = generate(day());
         int red = 0, white = 0, whiteText = 0;
         for (int page = 0; page < int(doc.pages.size()); ++page) {
-            for (const report::Item &item : doc.pages[page].items) {
+            for (const report::Item &item : doc.pages[page].items()) {
                 if (const auto *r = std::get_if<report::RectItem>(&item); r && r->rect.width() > 50 && r->rect.width() < 57 && r->rect.height() < 7) {
                     red += r->fill == QColor(Qt::red);
                     white += r->fill == QColor(Qt::white);
@@ -819,7 +819,8 @@ private slots:
         QCOMPARE(second.pages.size(), first.pages.size());
         for (int page = 0; page < int(first.pages.size()); ++page) QCOMPARE(second.texts(page), first.texts(page));
         const auto images = [](const report::Document &d) {
-            return std::count_if(d.pages[0].items.begin(), d.pages[0].items.end(), [](const report::Item &i) { return std::holds_alternative<report::ImageItem>(i); });
+            const std::vector<report::Item> items = d.pages[0].items();
+            return std::count_if(items.begin(), items.end(), [](const report::Item &i) { return std::holds_alternative<report::ImageItem>(i); });
         };
         QCOMPARE(images(second), 1);
         QCOMPARE(images(first), 1);

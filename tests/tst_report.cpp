@@ -26,7 +26,7 @@ std::unique_ptr<TableSource> table(const QStringList &names, const QVector<QVect
 QVector<TextItem> textsOn(const Document &doc, int page, const QString &text)
 {
     QVector<TextItem> out;
-    for (const Item &item : doc.pages[page].items)
+    for (const Item &item : doc.pages[page].items())
         if (const auto *t = std::get_if<TextItem>(&item); t && t->lines.join(u' ') == text) out << *t;
     return out;
 }
@@ -38,6 +38,26 @@ QString pdfText(const QString &file, int page)
     p.waitForFinished(30000);
     return QString::fromUtf8(p.readAllStandardOutput());
 }
+
+// The file with its streams uncompressed, as qpdf writes it for reading.
+QByteArray uncompressedPdf(const QString &file)
+{
+    const QString out = file + ".qdf";
+    QProcess::execute("qpdf", {"--qdf", "--object-streams=disable", file, out});
+    QFile f(out);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A page of a PDF file as pdftoppm draws it.
+QImage pageImage(const QString &file, int page, int dpi)
+{
+    const QString prefix = file + ".page";
+    QProcess::execute("pdftoppm", {"-r", QString::number(dpi), "-png", "-singlefile", "-f", QString::number(page), "-l", QString::number(page), file, prefix});
+    return QImage(prefix + ".png");
+}
+
+// The lines of a text that equal `line`.
+int countLines(const QByteArray &text, const QByteArray &line) { return int(text.split('\n').count(line)); }
 
 // A report with a page header, a page footer with "Página N de M" and a given main pipeline.
 std::unique_ptr<Report> framedReport(DataSource *ds)
@@ -199,7 +219,7 @@ private slots:
         QCOMPARE(top2 - top1, 3.7);
         QVERIFY(top3 - top2 > 3.7);
         QVector<QRectF> boxes;
-        for (const Item &item : doc.pages[0].items)
+        for (const Item &item : doc.pages[0].items())
             if (const auto *rect = std::get_if<RectItem>(&item)) boxes << rect->rect;
         QCOMPARE(boxes.size(), 6);
         QCOMPARE(boxes[2].height(), 3.2);               // row 2, fixed cell
@@ -343,9 +363,9 @@ private slots:
         QVERIFY(right.rect.width() > 5);
         QCOMPARE(left.rect.right(), 6.35 + 205);
         QVERIFY(left.rect.width() > 5);
-        const auto picture = std::find_if(doc.pages[0].items.begin(), doc.pages[0].items.end(),
-                                          [](const Item &i) { return std::holds_alternative<ImageItem>(i); });
-        QVERIFY(picture != doc.pages[0].items.end());
+        const std::vector<Item> items = doc.pages[0].items();
+        const auto picture = std::find_if(items.begin(), items.end(), [](const Item &i) { return std::holds_alternative<ImageItem>(i); });
+        QVERIFY(picture != items.end());
         const QRectF placed = std::get<ImageItem>(*picture).rect;
         QCOMPARE(placed.width() / placed.height(), 3.0);               // aspect ratio kept
         QVERIFY(qAbs(placed.center().y() - (6.35 + 8.2)) < 1e-9);     // centred in its box
@@ -522,7 +542,7 @@ private slots:
         Report r;
         r.pipeline = ds.get();
         r.band(Band::Detail, 3.7).add(dbText("status", {10, 0, 30, 3.2}, "STATUS", {"Arial", 6}, Align::Center)).wordWrap = true;
-        const TextItem t = std::get<TextItem>(Generator(r).generate().pages[0].items[0]);
+        const TextItem t = std::get<TextItem>(Generator(r).generate().pages[0].items()[0]);
         QVERIFY(t.lines.size() >= 3);
         QCOMPARE(t.lines.join("").remove(' '), ("UE," + word + "MI"));
         for (int i = 0; i < t.lines.size(); ++i)
@@ -558,14 +578,14 @@ private slots:
         QVERIFY(qAbs(textsOn(doc, 0, "<Todas>")[0].rect.top() - (6.35 + 8 + grown)) < 1e-6);
         QVERIFY(qAbs(textsOn(doc, 0, "R10")[0].rect.top() - (6.35 + 15 + grown)) < 1e-6);
         QVERIFY(qAbs(textsOn(doc, 0, "primeira linha")[0].rect.top() - (6.35 + 19 + grown)) < 1e-6);
-        const auto frame = std::get<RectItem>(doc.pages[0].items[0]);
+        const auto frame = std::get<RectItem>(doc.pages[0].items()[0]);
         QVERIFY(qAbs(frame.rect.bottom() - (6.35 + 19 + grown)) < 1e-6);
     }
 
     void aPdfIsWrittenWholeWithItsInformation()
     {
         Document doc;
-        doc.info = {"Registro de pH em Meias Carcaças", "Abate Bovinos - Linha 1, 15/12/2026", "R10", "phreport"};
+        doc.info = {"Registro de pH em Meias Carcaças", "Abate Bovinos - Linha 1, 15/12/2026", "R10", "phreport", {}};
         doc.pages.emplace_back();
         QTemporaryDir dir;
         const QString file = dir.filePath("r10.pdf");
@@ -605,7 +625,7 @@ private slots:
 
     void aWriteThatFailsHalfWayKeepsTheOldFile()
     {
-        // The old register is whole; the new one, ten times its size, meets a full disk half-way.
+        // The old register is whole; the new one, many times its size, meets a full disk half-way.
         auto ds = table({"N"}, {});
         for (int i = 0; i < 3000; ++i) ds->append({i});
         Report r;
@@ -621,7 +641,9 @@ private slots:
         QVERIFY(old.open(QIODevice::ReadOnly));
         const QByteArray before = old.readAll();
         old.close();
-        limitFileSize(20 * before.size());
+        const qint64 halfWay = pdfBytes(large).size() / 2;
+        QVERIFY(halfWay > before.size());
+        limitFileSize(halfWay);
         const auto unlimited = qScopeGuard([] { limitFileSize(-1); });
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, writePdf(large, file));
         QVERIFY(old.open(QIODevice::ReadOnly));
@@ -665,6 +687,75 @@ private slots:
         QVERIFY2(page1.contains("Câmara Fria 01") && !page1.contains("Câmara Fria 02"), qPrintable(page1));
         QVERIFY2(page2.contains("Câmara Fria 02") && page2.contains("Página 2 de 2"), qPrintable(page2));
         QVERIFY(page1.contains("Cabeçalho do relatório"));
+    }
+
+    // The cells of a table row overlap by 0.3 mm, and each cell's white fill hides the border of the
+    // cell before it: a row is one path in the file, and the hidden borders stay hidden.
+    void aRowOfCellsIsOnePathThatLooksTheSame()
+    {
+        Document doc;
+        doc.pages.emplace_back();
+        const double cells[][2] = {{10, 16.9}, {16.6, 24.8}, {24.5, 40}};
+        for (int row = 0; row < 3; ++row)
+            for (auto [from, to] : cells) doc.pages[0].add(RectItem{QRectF(from, 20 + 5 * row, to - from, 3.2), Qt::white, Qt::black, 0.75});
+        QTemporaryDir dir;
+        const QString file = dir.filePath("linhas.pdf");
+        writePdf(doc, file);
+        const QByteArray content = uncompressedPdf(file);
+        QCOMPARE(countLines(content, "f"), 3); // one fill and one stroke a row
+        QCOMPARE(countLines(content, "S"), 3);
+        QCOMPARE(countLines(content, "B"), 0);
+        const QImage page = pageImage(file, 1, 300);
+        QVERIFY(!page.isNull());
+        auto ink = [&](double xMm, double yMm) { return qGray(page.pixel(qRound(xMm * 300 / 25.4), qRound(yMm * 300 / 25.4))) < 128; };
+        for (int row = 0; row < 3; ++row) {
+            const double middle = 20 + 5 * row + 1.6, top = 20 + 5 * row;
+            QVERIFY(ink(10, middle) && ink(16.6, middle) && ink(24.5, middle) && ink(40, middle));
+            QVERIFY2(!ink(16.9, middle) && !ink(24.8, middle), qPrintable(QString("row %1: a hidden border shows").arg(row)));
+            QVERIFY(ink(16.75, top) && ink(24.65, top + 3.2)); // the top and bottom borders run on
+            QVERIFY(!ink(20, middle));
+        }
+    }
+
+    // The company logo on every page is one picture in the file; each page draws it.
+    void aPictureOnEveryPageIsStoredOnce()
+    {
+        QImage logo(40, 20, QImage::Format_RGB32);
+        logo.fill(Qt::red);
+        Document doc;
+        for (int p = 0; p < 3; ++p) {
+            doc.pages.emplace_back();
+            doc.pages.back().add(ImageItem{QRectF(10, 10, 40, 20), logo});
+        }
+        QTemporaryDir dir;
+        const QString file = dir.filePath("logo.pdf");
+        writePdf(doc, file);
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll().count("/Subtype /Image"), 1);
+        for (int p = 1; p <= 3; ++p) QCOMPARE(QColor(pageImage(file, p, 50).pixel(qRound(30 * 50 / 25.4), qRound(20 * 50 / 25.4))), QColor(Qt::red));
+    }
+
+    // The texts of a page, drawn after its graphics, are one text object.
+    void aPageOfTextsIsOneTextObject()
+    {
+        QVector<QVector<QVariant>> rows;
+        for (int i = 0; i < 20; ++i) rows.push_back({QString("linha %1").arg(i)});
+        auto ds = table({"T"}, rows);
+        Report r;
+        r.pipeline = ds.get();
+        Band &detail = r.band(Band::Detail, 5);
+        detail.add(shape("celula", {0, 0, 60, 5}));
+        detail.add(dbText("t", {1, 0, 50, 4}, "T"));
+        detail.add(dbText("negrito", {70, 0, 50, 4}, "T", {"Arial", 8, true}));
+        QTemporaryDir dir;
+        const QString file = dir.filePath("textos.pdf");
+        writePdf(Generator(r).generate(), file);
+        const QByteArray content = uncompressedPdf(file);
+        QCOMPARE(countLines(content, "BT"), 1);
+        QCOMPARE(countLines(content, "ET"), 1);
+        const QString text = pdfText(file, 1);
+        for (int i = 0; i < 20; ++i) QCOMPARE(text.count(QString("linha %1 ").arg(i)) + text.count(QString("linha %1\n").arg(i)), 2);
     }
 
     // The Windows Latin-1 set prints as it is, the 27 characters beyond Latin-1 included; any other

@@ -52,6 +52,12 @@ struct Continuation
     std::vector<std::function<void()>> &stack;
 };
 
+// The page's graphics an item comes after, among a band's items: those before it that are not texts.
+size_t graphicsBefore(const std::vector<Item> &items, size_t index)
+{
+    return size_t(std::count_if(items.begin(), items.begin() + qsizetype(index), [](const Item &i) { return !std::holds_alternative<TextItem>(i); }));
+}
+
 } // namespace
 
 Generator::Generator(Report &report) : m_report(report) {}
@@ -71,11 +77,13 @@ Document Generator::generate()
     const int pages = int(m_doc.pages.size());
     // The page count printed is the whole report's, whatever the number of passes.
     for (Page &page : m_doc.pages)
-        for (Item &item : page.items)
-            if (auto *t = std::get_if<TextItem>(&item); t && t->pageCount) {
-                QString text = t->lines.join(u'\n');
+        for (size_t i = 0; i < page.texts().size(); ++i)
+            if (page.holdsPageCount(page.texts()[i])) {
+                TextItem t = page.text(i);
+                QString text = t.lines.join(u'\n');
                 text.replace(kPageCountToken, QString::number(pages));
-                layoutText(*t, text, false);
+                layoutText(t, text, false);
+                page.setText(i, t);
             }
     return std::move(m_doc);
 }
@@ -148,6 +156,8 @@ void Generator::runRows()
 void Generator::startPage()
 {
     m_doc.pages.emplace_back();
+    // Pages of one report hold about as many items each: room for them at once, not grown item by item.
+    if (m_doc.pages.size() > 1) m_doc.pages.back().reserveLike(m_doc.pages[m_doc.pages.size() - 2]);
     m_pageOpen = true;
     ++m_state.pageNo;
     m_detailsOnPage = 0;
@@ -185,14 +195,13 @@ void Generator::newPage()
 
 Generator::Mark Generator::mark() const
 {
-    return {m_doc.pages.size(), m_doc.pages.back().items.size(), m_y, m_contentTop, m_pageTop, m_state.pageNo, m_detailsOnPage};
+    return {m_doc.pages.size(), m_doc.pages.back().extent(), m_y, m_contentTop, m_pageTop, m_state.pageNo, m_detailsOnPage};
 }
 
 void Generator::rollback(const Mark &mark)
 {
     m_doc.pages.resize(mark.pages);
-    auto &items = m_doc.pages.back().items;
-    items.erase(items.begin() + qsizetype(mark.items), items.end());
+    m_doc.pages.back().truncate(mark.page);
     m_y = mark.y;
     m_contentTop = mark.contentTop;
     m_pageTop = mark.pageTop;
@@ -211,11 +220,8 @@ bool Generator::beforePrint(Band &band)
 
 void Generator::place(const Laid &laid, double x, double y)
 {
-    auto &items = m_doc.pages.back().items;
-    for (Item item : laid.items) {
-        translate(item, x, y);
-        items.push_back(std::move(item));
-    }
+    Page &page = m_doc.pages.back();
+    for (const Item &item : laid.items) page.add(item, QPointF(x, y));
 }
 
 int Generator::field(const TextElement &e, const DataSource &source)
@@ -365,7 +371,7 @@ double Generator::printBand(Band *band, ReportDef &def, double x, bool mayBreak,
         if (broke) *broke = true;
     }
     const double top = m_y;
-    const size_t firstItem = m_doc.pages.back().items.size();
+    const size_t firstGraphic = m_doc.pages.back().graphics().size();
     const size_t startPage = m_doc.pages.size();
     place(laid, x, top);
     double end = top + laid.height;
@@ -396,7 +402,8 @@ double Generator::printBand(Band *band, ReportDef &def, double x, bool mayBreak,
     // the page it started on.
     if (m_doc.pages.size() == startPage)
         for (size_t index : laid.stretching)
-            if (auto *r = std::get_if<RectItem>(&m_doc.pages.back().items[firstItem + index])) r->rect.setBottom(end);
+            if (std::holds_alternative<RectItem>(laid.items[index]))
+                m_doc.pages.back().setGraphicBottom(firstGraphic + graphicsBefore(laid.items, index), end);
     m_y = end;
     return m_y;
 }

@@ -49,7 +49,8 @@ private:
     // Where the generation stands, to take back what was printed after it.
     struct Mark
     {
-        size_t pages = 0, items = 0;
+        size_t pages = 0;
+        Page::Extent page;
         double y = 0, contentTop = 0, pageTop = 0;
         int pageNo = 0, detailsOnPage = 0;
     };

@@ -1,15 +1,15 @@
-// PDF output for QPainter, written directly. Pages are drawn on a PdfPageDevice, which records each
-// page's content stream (deflated at zlib's fastest level) and images; PdfFile assembles recorded
-// pages, in order, into a file, written whole or not at all (a temporary file renamed at the end),
-// with the document information (title, subject, keywords, producing program) in UTF-16. Pages can
-// be recorded on several threads and assembled on one.
-// Texts use the standard PDF fonts of the Helvetica family (metric-compatible with Arial, so the
-// fixed-resolution layout holds) in WinAnsi encoding, one string per text run; characters outside
-// WinAnsi print as '?'. Rectangles, lines, paths and images are drawn as PDF graphics.
+// PDF output for QPainter, written directly: pages are drawn on a PdfPageDevice, which records each
+// page's content stream (compressed), the pictures it draws and the characters it shows in each
+// font; PdfFile puts recorded pages together into a file. Pages can be recorded on several threads
+// and assembled on one.
+// Texts are shown in the fonts they were laid out in, embedded by the file, in the WinAnsi encoding
+// (Windows Latin-1), one string per text run and one text object for a page's texts; a character
+// outside WinAnsi, or one the font has no glyph for, prints as '?'. Rectangles of one style in a
+// row are one path that paints the same picture as drawing them one by one; lines, paths and
+// pictures are drawn as PDF graphics.
 #pragma once
 
-#include "Document.h"
-#include "files/WholeFile.h"
+#include "PdfFont.h"
 
 #include <QPaintDevice>
 #include <QSizeF>
@@ -26,10 +26,18 @@ struct PdfImage
     QByteArray data;       // deflated
 };
 
+// A font a page uses, and the codes it shows in it.
+struct PdfFontUse
+{
+    QFont font;
+    pdf::CodeSet codes;
+};
+
 struct PdfPage
 {
-    QByteArray content;           // deflated content stream; images are named /Im0, /Im1, ...
-    std::vector<PdfImage> images;
+    QByteArray content;              // deflated content stream
+    std::vector<PdfImage> images;    // named /Im0, /Im1, ... in the content
+    std::vector<PdfFontUse> fonts;   // named /F1, /F2, ... in the content
 };
 
 class PdfPageDevice : public QPaintDevice
@@ -50,28 +58,6 @@ protected:
 private:
     QSizeF m_pointSize;
     std::unique_ptr<PdfEngine> m_engine;
-};
-
-class PdfFile
-{
-public:
-    PdfFile(const QString &fileName, const QSizeF &pageSizeMm);
-    bool isOpen() const { return m_file.isOpen(); }
-    QString errorString() const { return m_file.errorString(); }
-    void addPage(const PdfPage &page);
-    // Completes the file and puts it in place; false (and no file) when it could not be written.
-    bool finish(const DocumentInfo &info);
-
-private:
-    int addObject(const QByteArray &body);
-    int addStream(const QByteArray &dictionary, const QByteArray &deflatedData);
-    void write(const QByteArray &bytes);
-
-    files::WholeFile m_file;
-    QSizeF m_pointSize;
-    qint64 m_offset = 0;
-    QVector<qint64> m_offsets;
-    QVector<int> m_pages;
 };
 
 } // namespace report

@@ -1,8 +1,9 @@
 // The PDF writer: each worker thread draws its share of the pages on a device of its own.
 #include "PdfWriter.h"
 
-#include "PdfDevice.h"
+#include "PdfFile.h"
 #include "Renderer.h"
+#include "files/WholeFile.h"
 
 #include <QPainter>
 #include <QThread>
@@ -12,16 +13,11 @@
 
 namespace report {
 
-void writePdf(const Document &document, const QString &fileName)
+QByteArray pdfBytes(const Document &document)
 {
     const QSizeF size(document.widthMm, document.heightMm);
-    PdfFile file(fileName, size);
-    auto failure = [&](const char *what) {
-        return std::runtime_error(QStringLiteral("O arquivo PDF %1 %2: %3").arg(fileName, QString::fromUtf8(what), file.errorString()).toStdString());
-    };
-    if (!file.isOpen()) throw failure("não pôde ser criado");
-    // Pages are recorded on every core, each worker with its own device and painter, then written
-    // in order.
+    // Pages are recorded on every core, each worker with its own device and painter, then put
+    // together in order.
     const int count = int(document.pages.size());
     const int workers = std::clamp(QThread::idealThreadCount(), 1, std::max(1, count));
     std::vector<PdfPage> pages(size_t(std::max(0, count)));
@@ -43,8 +39,23 @@ void writePdf(const Document &document, const QString &fileName)
         });
     for (std::thread &t : threads) t.join();
     if (failed) throw std::runtime_error("As páginas do PDF não puderam ser desenhadas.");
-    for (const PdfPage &page : pages) file.addPage(page);
-    if (!file.finish(document.info)) throw failure("não pôde ser gravado");
+    PdfFile file(size);
+    for (PdfPage &page : pages) {
+        file.addPage(page);
+        page = {}; // written: its memory goes back
+    }
+    return file.finish(document.info, document.bookmarks);
+}
+
+void writePdf(const Document &document, const QString &fileName)
+{
+    files::WholeFile file(fileName);
+    auto failure = [&](const char *what) {
+        return std::runtime_error(QStringLiteral("O arquivo PDF %1 %2: %3").arg(fileName, QString::fromUtf8(what), file.errorString()).toStdString());
+    };
+    if (!file.open()) throw failure("não pôde ser criado");
+    const QByteArray bytes = pdfBytes(document);
+    if (file.device().write(bytes) != bytes.size() || !file.commit()) throw failure("não pôde ser gravado");
 }
 
 } // namespace report

@@ -34,7 +34,7 @@ void renderPage(const Document &document, int page, QPainter &painter, const QRe
     painter.scale(target.width() / (document.widthMm * kUnits), target.height() / (document.heightMm * kUnits));
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
-    const auto &items = document.pages[page].items;
+    const Page &p = document.pages[size_t(page)];
 
     // Graphics first, then the texts over them: pen and brush change only when an item needs other
     // ones, as every change is output state.
@@ -47,41 +47,43 @@ void renderPage(const Document &document, int page, QPainter &painter, const QRe
         painter.setPen(pen);
         lastPen = pen;
     };
-    for (const Item &item : items) {
-        if (const auto *r = std::get_if<RectItem>(&item)) {
-            usePen(r->pen.alpha() > 0 ? penFor(r->pen, r->penWidthPt) : QPen(Qt::NoPen));
-            const QBrush brush = r->fill.alpha() > 0 ? QBrush(r->fill) : QBrush(Qt::NoBrush);
+    for (const Page::Graphic &g : p.graphics()) {
+        switch (g.kind) {
+        case Page::Graphic::Rect: {
+            const QColor pen = p.pen(g), fill = p.fill(g);
+            usePen(pen.alpha() > 0 ? penFor(pen, p.penWidthPt(g)) : QPen(Qt::NoPen));
+            const QBrush brush = fill.alpha() > 0 ? QBrush(fill) : QBrush(Qt::NoBrush);
             if (brush != lastBrush) {
                 painter.setBrush(brush);
                 lastBrush = brush;
             }
-            painter.drawRect(units(r->rect));
-        } else if (const auto *l = std::get_if<LineItem>(&item)) {
-            usePen(penFor(l->color, l->widthPt));
-            painter.drawLine(l->from * kUnits, l->to * kUnits);
-        } else if (const auto *im = std::get_if<ImageItem>(&item)) {
-            painter.drawImage(units(im->rect), im->image);
+            painter.drawRect(units(g.rect));
+            break;
+        }
+        case Page::Graphic::Line:
+            usePen(penFor(p.pen(g), p.penWidthPt(g)));
+            painter.drawLine(g.rect.topLeft() * kUnits, g.rect.bottomRight() * kUnits);
+            break;
+        case Page::Graphic::Image: painter.drawImage(units(g.rect), p.image(g)); break;
         }
     }
-    Font lastFont;
-    bool fontSet = false;
+    const Font *lastFont = nullptr;
     QColor lastColor;
-    bool colorSet = false;
-    for (const Item &item : items) {
-        const auto *t = std::get_if<TextItem>(&item);
-        if (!t) continue;
-        if (!fontSet || !(t->font == lastFont)) {
-            painter.setFont(qtFont(t->font));
-            lastFont = t->font;
-            fontSet = true;
+    for (size_t i = 0; i < p.texts().size(); ++i) {
+        const Page::Text &t = p.texts()[i];
+        const Font &font = p.font(t);
+        if (!lastFont || !(font == *lastFont)) {
+            painter.setFont(qtFont(font));
+            lastFont = &font;
         }
-        if (!colorSet || t->color != lastColor) {
-            painter.setPen(t->color);
-            lastColor = t->color;
-            colorSet = true;
+        const QColor color = p.color(t);
+        if (color != lastColor || !lastColor.isValid()) {
+            painter.setPen(color);
+            lastColor = color;
         }
-        for (int i = 0; i < t->lines.size(); ++i)
-            if (!t->lines[i].isEmpty()) painter.drawText(t->origins[i] * kUnits, t->lines[i]);
+        p.forEachLine(i, [&](QPointF origin, QStringView line) {
+            if (!line.isEmpty()) painter.drawText(origin * kUnits, QString::fromRawData(line.data(), line.size()));
+        });
     }
     painter.restore();
 }

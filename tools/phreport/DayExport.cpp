@@ -62,7 +62,7 @@ int exportDays(const ExportOptions &o, const ExportSession &s, QTextStream &out,
             continue;
         }
         report.ppRelatorio().info = {QStringLiteral("Registro de pH em Meias Carcaças"), QStringLiteral("%1, %2").arg(line, date),
-                                     QStringLiteral("R10"), QStringLiteral("phreport")};
+                                     QStringLiteral("R10"), QStringLiteral("phreport"), {}};
         const report::Document doc = report.generate([&](int page, int pass) {
             if (!s.progress) return;
             out << "\r" << date << ": página " << page << (pass == 2 ? " (segunda passagem)" : "") << "   ";

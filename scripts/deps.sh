@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libsqlite3-dev libsodium-dev
           zlib1g-dev poppler-utils python3-reportlab fonts-dejavu-core fonts-liberation
-          qt6-translations-l10n libqt6sql6-sqlite libharfbuzz-dev icc-profiles-free qpdf "$@")
+          qt6-translations-l10n libqt6sql6-sqlite libharfbuzz-dev icc-profiles-free qpdf libpoppler-cpp-dev "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -314,7 +314,8 @@ void TCF_Preview7::B_SalvaPDFClick()
 {
     if (!readyToOutput()) return;
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    QFileDialog dialog(this, QStringLiteral("Salvar como PDF"), QDir(folder).filePath(m_report->documentName + QStringLiteral(".pdf")),
+    const QString name = m_report->fileName.isEmpty() ? m_report->documentName + QStringLiteral(".pdf") : m_report->fileName;
+    QFileDialog dialog(this, QStringLiteral("Salvar como PDF"), QDir(folder).filePath(name),
                        QStringLiteral("Documentos PDF (*.pdf)"));
     dialog.setObjectName(QStringLiteral("SaveDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);

@@ -67,6 +67,9 @@ Document Generator::generate()
     m_state = PrintState{};
     m_fields.clear();
     if (m_report.beforePrint) m_report.beforePrint(m_state);
+    // One emission moment for the whole document, to the second.
+    m_emission = m_report.info.created.isValid() ? m_report.info.created : QDateTime::currentDateTime();
+    m_emission = m_emission.addMSecs(-m_emission.time().msec());
     runPass();
     if (m_report.twoPass) {
         m_state.pageCount = int(m_doc.pages.size());
@@ -92,6 +95,7 @@ void Generator::runPass()
 {
     m_doc = Document{};
     m_doc.info = m_report.info;
+    m_doc.info.created = m_emission;
     m_doc.widthMm = m_report.page.widthMm;
     m_doc.heightMm = m_report.page.heightMm;
     m_state.pageNo = 0;
@@ -222,6 +226,7 @@ void Generator::place(const Laid &laid, double x, double y)
 {
     Page &page = m_doc.pages.back();
     for (const Item &item : laid.items) page.add(item, QPointF(x, y));
+    for (const Bookmark &b : laid.bookmarks) m_doc.bookmarks.push_back({b.title, int(m_doc.pages.size()) - 1, b.topMm + y});
 }
 
 int Generator::field(const TextElement &e, const DataSource &source)
@@ -242,7 +247,7 @@ QString Generator::textOf(TextElement &e, ReportDef &def)
     }
     case Element::SystemVariable:
         switch (e.sysVar) {
-        case TextElement::SysVar::PrintDate: return formatValue(QDateTime(QDate::currentDate(), QTime(0, 0)), e.displayFormat, false);
+        case TextElement::SysVar::PrintDate: return formatValue(QDateTime(m_emission.date(), QTime(0, 0)), e.displayFormat, false);
         case TextElement::SysVar::PageNumber: return QString::number(m_state.pageNo);
         case TextElement::SysVar::PageNofM:
             return (e.displayFormat.isEmpty() ? QStringLiteral("%1/%2") : e.displayFormat).arg(m_state.pageNo).arg(kPageCountToken);
@@ -291,6 +296,7 @@ double Generator::layoutElement(Element &e, ReportDef &def, double x, bool event
         const double height = wrap ? std::max(te.rect.height(), h) : te.rect.height();
         if (te.background.alpha() > 0)
             out.items.push_back(RectItem{QRectF(t.rect.topLeft(), QSizeF(t.rect.width(), height)), te.background, Qt::transparent});
+        if (te.bookmark && !text.isEmpty()) out.bookmarks.push_back({text, 0, te.rect.top()});
         out.items.push_back(std::move(t));
         return te.rect.top() + height;
     }
@@ -323,6 +329,7 @@ double Generator::layoutElement(Element &e, ReportDef &def, double x, bool event
             translate(item, r.rect.left(), r.rect.top());
             out.items.push_back(std::move(item));
         }
+        for (Bookmark &b : inner.bookmarks) out.bookmarks.push_back({b.title, 0, b.topMm + r.rect.top()});
         return r.rect.top() + bottom;
     }
     // A sub-report flows on by its own rules: it takes no room in its band's layout.

@@ -39,6 +39,7 @@ private:
         double fitHeight = 0;
         std::vector<SubReportElement *> subReports;
         std::vector<size_t> stretching; // items of shapes that stretch with the band
+        std::vector<Bookmark> bookmarks; // relative to the band's origin
     };
     struct CachedField
     {
@@ -94,6 +95,7 @@ private:
     PrintState m_state;
     QHash<const TextElement *, CachedField> m_fields;
     Document m_doc;
+    QDateTime m_emission;
     double m_y = 0;
     double m_contentTop = 0; // below the page header
     double m_pageTop = 0;    // where the page's flow starts (see atPageTop)

@@ -57,7 +57,7 @@ class TextElement : public Element
 {
 public:
     enum class Grow { None, Right, Left };
-    enum class SysVar { PrintDate, PageNumber, PageNofM };
+    enum class SysVar { PrintDate, PageNumber, PageNofM }; // PrintDate: the emission moment
     using Element::Element;
 
     QString caption;        // labels
@@ -78,6 +78,7 @@ public:
     // Auto-size: widen right or left with the text, up to the printable edge of the page; a text
     // wider than that wraps there and grows downwards, so none of it is lost.
     Grow grow = Grow::None;
+    bool bookmark = false; // its text, where it prints, is a bookmark of the document
 };
 
 class ShapeElement : public Element
@@ -201,7 +202,10 @@ class Report : public ReportDef
 {
 public:
     PageSetup page;
-    QString documentName = QStringLiteral("Report"); // a print job's name, and a saved file's
+    QString documentName = QStringLiteral("Report"); // a print job's name, and a saved file's unless fileName says
+    QString fileName;                                // the name proposed for a saved file
+    // What the document says of itself; its emission moment (the current one when none is given) is
+    // what print-date variables print.
     DocumentInfo info;
     bool twoPass = false;
 

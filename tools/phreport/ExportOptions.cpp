@@ -16,6 +16,18 @@ QDate day(const QString &option, const QString &text)
     return d;
 }
 
+// The emission moment: a date and time with its offset from UTC (the local one when none is given).
+QDateTime moment(const QString &text)
+{
+    QDateTime m = QDateTime::fromString(text, Qt::ISODate);
+    if (!m.isValid() || m.time().msec() != 0)
+        throw BadOptions(QStringLiteral("--emission \"%1\" não é um momento AAAA-MM-DDThh:mm:ss[+hh:mm].").arg(text));
+    return m;
+}
+
+const std::pair<const char *, int> kStatus[] = {{"conforming", 0}, {"nonconforming", 1}, {"all", 2}};
+const std::pair<const char *, const char *> kSignatures[] = {{"supervisor", "Supervisor de Qualidade"}, {"sector", "Responsável do Setor"}};
+
 QStringList list(const QString &text) { return text.isEmpty() ? QStringList() : text.split(u','); }
 
 // Destination codes are staged in NIVRA.CLAUSULA_IN.CARACTER, VARCHAR2(100): a longer code could
@@ -43,6 +55,34 @@ QStringList numbers(const QString &option, const QString &text)
 
 } // namespace
 
+int situacaoOf(const QString &status)
+{
+    for (auto [word, value] : kStatus)
+        if (status == QLatin1String(word)) return value;
+    throw BadOptions(QStringLiteral("--status \"%1\": use all, conforming ou nonconforming.").arg(status));
+}
+
+QString statusOf(int situacao)
+{
+    for (auto [word, value] : kStatus)
+        if (situacao == value) return QLatin1String(word);
+    return {};
+}
+
+QString signatureOf(const QString &word)
+{
+    for (auto [name, caption] : kSignatures)
+        if (word == QLatin1String(name)) return QString::fromUtf8(caption);
+    throw BadOptions(QStringLiteral("--signature \"%1\": use supervisor ou sector.").arg(word));
+}
+
+QString signatureWordOf(const QString &signature)
+{
+    for (auto [name, caption] : kSignatures)
+        if (signature == QString::fromUtf8(caption)) return QLatin1String(name);
+    return {};
+}
+
 ExportOptions parseExportOptions(const QStringList &arguments)
 {
     QCommandLineParser p;
@@ -61,6 +101,7 @@ ExportOptions parseExportOptions(const QStringList &arguments)
                   {"signature", "", "who"},
                   {"signatures-last-page", ""},
                   {"no-collection-dates", ""},
+                  {"emission", "", "moment"},
                   {"out", "", "folder"}});
     if (!p.parse(QStringList{QStringLiteral("phreport")} + arguments)) throw BadOptions(p.errorText());
     if (!p.positionalArguments().isEmpty())
@@ -87,21 +128,37 @@ ExportOptions parseExportOptions(const QStringList &arguments)
     if (o.to < r.date) throw BadOptions(QStringLiteral("--to %1 vem antes de --date %2.").arg(p.value("to"), p.value("date")));
     if (r.date.daysTo(o.to) >= kLongestRangeDays)
         throw BadOptions(QStringLiteral("--date %1 a --to %2: o intervalo passa de %3 dias.").arg(p.value("date"), p.value("to")).arg(kLongestRangeDays));
-    const QString status = p.value("status").isEmpty() ? QStringLiteral("all") : p.value("status");
-    if (status == QLatin1String("conforming")) r.situacao = 0;
-    else if (status == QLatin1String("nonconforming")) r.situacao = 1;
-    else if (status == QLatin1String("all")) r.situacao = 2;
-    else throw BadOptions(QStringLiteral("--status \"%1\": use all, conforming ou nonconforming.").arg(status));
+    r.situacao = situacaoOf(p.value("status").isEmpty() ? QStringLiteral("all") : p.value("status"));
     r.destinations = destinationCodes(p.value("destinations"));
     r.lots = numbers(QStringLiteral("lots"), p.value("lots"));
     r.chambers = numbers(QStringLiteral("chambers"), p.value("chambers"));
-    const QString signature = p.value("signature").isEmpty() ? QStringLiteral("supervisor") : p.value("signature");
-    if (signature == QLatin1String("supervisor")) r.signature = QStringLiteral("Supervisor de Qualidade");
-    else if (signature == QLatin1String("sector")) r.signature = QStringLiteral("Responsável do Setor");
-    else throw BadOptions(QStringLiteral("--signature \"%1\": use supervisor ou sector.").arg(signature));
+    r.signature = signatureOf(p.value("signature").isEmpty() ? QStringLiteral("supervisor") : p.value("signature"));
     r.signaturesLastPageOnly = p.isSet("signatures-last-page");
     r.collectionDates = !p.isSet("no-collection-dates");
+    if (p.isSet("emission")) {
+        r.emission = moment(p.value("emission"));
+    } else {
+        const QDateTime now = QDateTime::currentDateTime();
+        r.emission = now.addMSecs(-now.time().msec());
+    }
     o.out = p.value("out");
     if (o.out.isEmpty()) throw BadOptions(QStringLiteral("--out: falta o nome da pasta."));
+    return o;
+}
+
+VerifyOptions parseVerifyOptions(const QStringList &arguments)
+{
+    QCommandLineParser p;
+    p.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    p.addOptions({{"server", "", "server"}, {"user", "", "name"}, {"password-env", "", "variable"}});
+    if (!p.parse(QStringList{QStringLiteral("phreport")} + arguments)) throw BadOptions(p.errorText());
+    for (const char *required : {"server", "user"})
+        if (!p.isSet(QLatin1String(required))) throw BadOptions(QStringLiteral("Falta a opção --%1.").arg(QLatin1String(required)));
+    if (p.positionalArguments().size() != 1) throw BadOptions(QStringLiteral("Informe uma pasta, a do arquivo manifest.json."));
+    VerifyOptions o;
+    o.server = p.value("server");
+    o.user = p.value("user");
+    if (p.isSet("password-env")) o.passwordVariable = p.value("password-env");
+    o.folder = p.positionalArguments().constFirst();
     return o;
 }

@@ -5,14 +5,19 @@
 //                   --line ID --date DD/MM/YYYY [--to DD/MM/YYYY]
 //                   [--status all|conforming|nonconforming] [--destinations A,B] [--lots 1,2] [--chambers 101,102]
 //                   [--signature supervisor|sector] [--signatures-last-page] [--no-collection-dates]
-//                   --out DIR
+//                   [--emission YYYY-MM-DDThh:mm:ss[+hh:mm]] --out DIR
+//   phreport verify --server FILE|NAME --user NAME [--password-env VAR] DIR
 // The password comes from the environment variable --password-env names (HOSTDB_PASSWORD by
-// default); the role password and the driver from the installation settings. One file a day that
-// has chamber openings, DIR/R10-<line>-<yyyy-mm-dd>.pdf, written whole or not at all.
-// Exit codes: 0 done, 2 bad options, 1 the database or the disk refused.
+// default); the role password and the driver from the installation settings. export writes one
+// file a day that has chamber openings, DIR/R10-<line>-<yyyy-mm-dd>.pdf, written whole or not at
+// all, and records it in DIR/manifest.json; verify makes every file of a manifest again and says
+// whether it is unchanged, changed or missing.
+// Exit codes: 0 done (verify: every file unchanged), 2 bad options (verify: no manifest), 1 the
+// database or the disk refused, 3 verify found a file changed or missing.
 #include "common/Console.h"
 #include "common/RuntimeDirectory.h"
 #include "DayExport.h"
+#include "Verify.h"
 #include "db/Value.h"
 #include "db/UserMessage.h"
 #include "library/DriverChoice.h"
@@ -32,7 +37,8 @@ const char *const kUsage =
     "                       --line ID --date DD/MM/YYYY [--to DD/MM/YYYY]\n"
     "                       [--status all|conforming|nonconforming] [--destinations A,B] [--lots 1,2] [--chambers 101,102]\n"
     "                       [--signature supervisor|sector] [--signatures-last-page] [--no-collection-dates]\n"
-    "                       --out DIR\n";
+    "                       [--emission YYYY-MM-DDThh:mm:ss[+hh:mm]] --out DIR\n"
+    "       phreport verify --server FILE|NAME --user NAME [--password-env VAR] DIR\n";
 
 } // namespace
 
@@ -43,32 +49,37 @@ int main(int argc, char **argv)
     const auto runtime = tools::ensureRuntimeDirectory();
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("phreport"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(PHREPORT_VERSION));
     const QStringList args = QCoreApplication::arguments();
     if (args.size() == 2 && (args[1] == QLatin1String("--help") || args[1] == QLatin1String("-h"))) {
         out() << kUsage;
         return 0;
     }
-    if (args.size() < 2 || args[1] != QLatin1String("export")) {
+    const QString command = args.value(1);
+    if (command != QLatin1String("export") && command != QLatin1String("verify")) {
         err() << kUsage;
         return 2;
     }
-    ExportOptions options;
+    ExportOptions exportOptions;
+    VerifyOptions verifyOptions;
     try {
-        options = parseExportOptions(args.mid(2));
+        if (command == QLatin1String("export")) exportOptions = parseExportOptions(args.mid(2));
+        else verifyOptions = parseVerifyOptions(args.mid(2));
     } catch (const BadOptions &e) {
         err() << "phreport: " << e.what() << "\n" << kUsage;
         return 2;
     }
-    if (!qEnvironmentVariableIsSet(options.passwordVariable.toLocal8Bit().constData())) {
-        err() << "phreport: a variável de ambiente " << options.passwordVariable << " (a senha do usuário) não está definida.\n";
+    const QString passwordVariable = command == QLatin1String("export") ? exportOptions.passwordVariable : verifyOptions.passwordVariable;
+    if (!qEnvironmentVariableIsSet(passwordVariable.toLocal8Bit().constData())) {
+        err() << "phreport: a variável de ambiente " << passwordVariable << " (a senha do usuário) não está definida.\n";
         return 2;
     }
     db::setShortDateFormat(QStringLiteral("dd/MM/yyyy"));
     try {
         const session::InstallationSettings settings = session::InstallationSettings::load();
-        const int code = exportDays(options, {library::makeDriver(settings.driver), settings.role(), settings.diagnosticFolder,
-                                              isatty(fileno(stdout)) != 0},
-                                    out(), err());
+        const ExportSession session{library::makeDriver(settings.driver), settings.role(), settings.diagnosticFolder, isatty(fileno(stdout)) != 0};
+        const int code = command == QLatin1String("export") ? exportDays(exportOptions, session, out(), err())
+                                                            : verifyArchive(verifyOptions, session, out(), err());
         // The result lines are the run's report: when they could not be written, the run failed.
         out().flush();
         if (out().status() != QTextStream::Ok || std::fflush(stdout) != 0) {

@@ -53,6 +53,7 @@ void PrintTimeLogic::ppRelatorioBeforePrint(const PrintState &)
         m_logoRequested = true;
         l.ppImage1->image = session::LogotipoEmpresa(); // no logo, or one that cannot be read: the image stays empty
     }
+    describeDocument();
     const Filters &f = m_run.filters();
     l.ppLblCamara->caption = f.listaCamaraFiltro;
     l.ppLblLote->caption = f.listaLoteFiltro;
@@ -70,6 +71,23 @@ void PrintTimeLogic::ppRelatorioBeforePrint(const PrintState &)
     m_reasons.reset();
     m_printed.clear();
     CarregaAnomaliasDia();
+}
+
+void PrintTimeLogic::describeDocument()
+{
+    // The same description wherever the document goes (the window's PDF, the export's files): the
+    // title, the line and day, the report's code, the program, the emission moment.
+    const ReportParameters &p = m_run.parameters();
+    const QString line = m_run.cds_Relatorio.value(QStringLiteral("DESCRICAO_LINHA")).toString();
+    Report &r = *m_layout->ppRelatorio;
+    r.info = {QStringLiteral("Registro de pH em Meias Carcaças"), QStringLiteral("%1, %2").arg(line, p.date.toString(QStringLiteral("dd/MM/yyyy"))),
+              QStringLiteral("R10"), QStringLiteral("phregister"), p.emission};
+    r.fileName = registerFileName(p);
+}
+
+qint64 PrintTimeLogic::grandTotal() const
+{
+    return m_totalGeral && !m_totalGeral->isEmpty() ? m_totalGeral->valueAt(0, m_totalGeral->fieldIndex(QStringLiteral("QTDE_TOTAL"))).toLongLong() : 0;
 }
 
 void PrintTimeLogic::ppRelatorioEndFirstPass()

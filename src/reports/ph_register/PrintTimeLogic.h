@@ -41,6 +41,8 @@ public:
 
     // The second pass of a two-pass generation is being generated.
     bool FSecondPass = false;
+    // The grand total the summary printed (half carcasses over the openings printed); 0 before it did.
+    qint64 grandTotal() const;
 
 private:
     struct ChamberData
@@ -48,6 +50,8 @@ private:
         std::unique_ptr<db::DataSet> lotes, total, legenda;
     };
 
+    // The document's information and file name, from the run.
+    void describeDocument();
     void ppRelatorioBeforePrint(const report::PrintState &state);
     void ppRelatorioEndFirstPass();
     void ppHeaderBand1BeforePrint();

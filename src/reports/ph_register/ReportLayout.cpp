@@ -132,7 +132,9 @@ SubReportElement &chamberHeader(Report &r, RegisterLayout &out)
     b.add(shape(QStringLiteral("ppShapeCamara"), QRectF(0, 0, 284.3, 21.7))).stretchWithBand = true;
     b.add(shape(QStringLiteral("ppShapeTituloCamara"), QRectF(0.3, 0.3, 244.4, 4.8), kSilver, kSilver));
     b.add(label(QStringLiteral("ppLabelCamara"), span(4.0, 17.0, 0.7, 9), QStringLiteral("Câmara:"), arial(9, true)));
-    b.add(dbText(QStringLiteral("ppDBTextCamara"), QRectF(17.5, 0.7, 79.4, lineHeight(9)), QStringLiteral("DESCRICAO_CAMARA"), arial(9, true)));
+    // Each chamber's section is a bookmark of the document, named as its bar names it.
+    b.add(dbText(QStringLiteral("ppDBTextCamara"), QRectF(17.5, 0.7, 79.4, lineHeight(9)), QStringLiteral("DESCRICAO_CAMARA"), arial(9, true)))
+        .bookmark = true;
     b.add(shape(QStringLiteral("ppShapeMaturacao"), QRectF(243.7, 0, 40.5, 5.0), Qt::black, Qt::black));
     TextElement &maturation = b.add(dbText(QStringLiteral("ppDBTextMaturacao"), QRectF(243.7, 0.8, 40.5, lineHeight(9)),
                                            QStringLiteral("DESC_MATURACA"), arial(9, true), Align::Center));
@@ -300,11 +302,13 @@ SubReportElement &grandTotal(Band &summary, RegisterLayout &out)
     const TotalsDesign grand{QStringLiteral("Geral"), 19.3, 7.9, 8.9, 14.3, 5.0, 137.9, 21.6, 15.0, 15.3, 4.0, 137.6, 0.6, 134.5, 142.3, 154.5,
                              12.2, 159.3, 137.7};
     Band &end = totalsTable(total, grand, dbText(QStringLiteral("ppDBTextQtdeTotal"), {}, QStringLiteral("QTDE_TOTAL"), arial(7), Align::Right));
-    // The bar over the table that names the page's figures; its caption is a little wider than the
-    // 109.8-125.9 mm of the design, so its box is too, centred on the same point.
+    // The bar over the table that names the page's figures, and the summary's bookmark; its caption is
+    // a little wider than the 109.8-125.9 mm of the design, so its box is too, centred on the same point.
     Band &title = *total.title;
-    title.elements.insert(title.elements.begin(), label(QStringLiteral("ppLabelBarraTotalGeral"), span(107.8, 127.9, 0.7, 9),
-                                                        QStringLiteral("Total Geral"), arial(9, true), Align::Center));
+    auto grandTitle = label(QStringLiteral("ppLabelBarraTotalGeral"), span(107.8, 127.9, 0.7, 9), QStringLiteral("Total Geral"), arial(9, true),
+                            Align::Center);
+    grandTitle->bookmark = true;
+    title.elements.insert(title.elements.begin(), std::move(grandTitle));
     title.elements.insert(title.elements.begin(), shape(QStringLiteral("ppShapeBarraTotalGeral"), QRectF(0.3, 0.3, 284.0, 4.8), kSilver, kSilver));
 
     SubReportElement &legendSub = end.add(subReport(QStringLiteral("ppSubReport7"), QRectF(0, 7.1, 110.4, 5.0)));

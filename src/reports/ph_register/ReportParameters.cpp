@@ -28,4 +28,9 @@ QVariantList wholeNumbers(const QStringList &lines, const QString &box)
     return out;
 }
 
+QString registerFileName(const ReportParameters &parameters)
+{
+    return QStringLiteral("R10-%1-%2.pdf").arg(qint64(parameters.line)).arg(parameters.date.toString(Qt::ISODate));
+}
+
 } // namespace ph_register

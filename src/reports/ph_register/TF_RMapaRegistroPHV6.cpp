@@ -301,6 +301,8 @@ ReportParameters TF_RMapaRegistroPHV6::parameters() const
     p.signaturesLastPageOnly = ckbImprimirAssinatura->isChecked();
     p.collectionDates = ckbImprimirData->isChecked();
     p.printEmissionDate = ImprimiDataEmissao;
+    const QDateTime now = QDateTime::currentDateTime();
+    p.emission = now.addMSecs(-now.time().msec());
     return p;
 }
 

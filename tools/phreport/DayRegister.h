@@ -1,0 +1,45 @@
+// One day's register of a line as a PDF file in memory, made the way `export` writes it and
+// `verify` makes it again: a session on the plant's database as the user, with a company, and the
+// report's run, layout and print-time logic.
+#pragma once
+
+#include "DayExport.h"
+#include "library/SessionConnection.h"
+#include "reports/ph_register/RegisterReport.h"
+#include "session/TGlobal_Library.h"
+
+#include <functional>
+#include <optional>
+
+struct DayRegister
+{
+    QByteArray pdf;
+    int pages = 0;
+    qint64 halfCarcasses = 0;
+    qint64 grandTotal = 0; // the summary's "Total Geral"
+};
+
+class RegisterMaker
+{
+public:
+    // Connects (at the first statement) as the user; the session module is the library's while the
+    // maker lives.
+    RegisterMaker(const ExportSession &session, const QString &server, const QString &user, const QString &password);
+    ~RegisterMaker();
+
+    session::TGlobal_Library &module() { return m_module; }
+    // The company the session works for ("DEFAULT COMPANY"); a change reconnects.
+    void setCompany(const QString &company);
+    // The description and company of a line the user may report on; false when it is none.
+    bool findLine(double line, QString *description, qint64 *company);
+    // The day's register for the parameters (their date); nothing when the line has no chamber
+    // openings that day. onPage is told each page as it starts, with the pass.
+    std::optional<DayRegister> make(const ph_register::ReportParameters &parameters, const std::function<void(int, int)> &onPage = {});
+
+private:
+    ExportSession m_session;
+    library::SessionCredentials m_credentials;
+    session::TGlobal_Library m_module;
+    std::unique_ptr<ph_register::ReportRun> m_run;
+    std::unique_ptr<ph_register::RegisterReport> m_report;
+};

@@ -113,6 +113,8 @@ private slots:
         QTest::newRow("chamber not a number") << QStringList{"--chambers", "101,1O2"} << "--chambers: \"1O2\" não é um número inteiro";
         QTest::newRow("status") << QStringList{"--status", "some"} << "use all, conforming ou nonconforming";
         QTest::newRow("signature") << QStringList{"--signature", "boss"} << "use supervisor ou sector";
+        QTest::newRow("format") << QStringList{"--format", "pdf,xls"} << "--format \"xls\": use pdf, xlsx ou csv";
+        QTest::newRow("no format") << QStringList{"--format", ""} << "use pdf, xlsx ou csv";
         QTest::newRow("a line the user may not report on") << QStringList{"--line", "5"} << "a linha 5 não existe";
         QTest::newRow("no password variable") << QStringList{"--password-env", "NO_SUCH_VARIABLE_4711"} << "NO_SUCH_VARIABLE_4711";
     }
@@ -137,7 +139,7 @@ private slots:
     void aRefusingDatabaseLeavesNoFile()
     {
         const QString out = work.filePath("recusa");
-        const QStringList day{"--line", "1", "--date", host->day().toString("dd/MM/yyyy"), "--out", out};
+        const QStringList day{"--line", "1", "--date", host->day().toString("dd/MM/yyyy"), "--format", "pdf,xlsx,csv", "--out", out};
         Outcome o = phreport(connection() + day, "not-the-password");
         QCOMPARE(o.exitCode, 1);
         QVERIFY2(o.err.contains("ORA-01017") && !o.err.contains("not-the-password"), qPrintable(o.err));

@@ -1,5 +1,5 @@
-// Exports the register of a line for a range of days, one PDF file a day, through whatever driver
-// it is given: the command wires the installation's driver, the tests one that fails on purpose.
+// Exports the register of a line for a range of days, a PDF file and spreadsheets a day, through
+// whatever driver it is given: the command wires the installation's driver, the tests one that fails on purpose.
 #include "DayExport.h"
 
 #include "db/Error.h"
@@ -8,6 +8,8 @@
 #include "report/PdfWriter.h"
 #include "reports/ph_register/ProductionLines.h"
 #include "reports/ph_register/RegisterReport.h"
+#include "reports/ph_register/RegisterSheets.h"
+#include "sheets/SaveFile.h"
 #include "session/TGlobal_Library.h"
 
 #include <QDir>
@@ -64,10 +66,22 @@ int exportDays(const ExportOptions &o, const ExportSession &s, QTextStream &out,
             out.flush();
         });
         if (s.progress) out << "\r" << QString(60, u' ') << "\r";
-        const QString file = QDir(o.out).filePath(QStringLiteral("R10-%1-%2.pdf").arg(qint64(parameters.line)).arg(day.toString(Qt::ISODate)));
-        report::writePdf(doc, file);
-        out << file << ": " << doc.pages.size() << " pages, " << run.cds_RelatorioItem.snapshotRowCount() << " half carcasses, "
-              << module.DBXConnection.counters().roundTrips() << " round trips\n";
+        const QString base = QDir(o.out).filePath(QStringLiteral("R10-%1-%2").arg(qint64(parameters.line)).arg(day.toString(Qt::ISODate)));
+        // The spreadsheets are made from what the pages printed before any file of the day is written.
+        const ph_register::PrintedRegister &printed = report.logic().printed();
+        QList<QPair<QString, QByteArray>> spreadsheets;
+        if (o.formats.contains(QLatin1String("xlsx"))) spreadsheets.append({base + QStringLiteral(".xlsx"), ph_register::registerXlsx(printed)});
+        if (o.formats.contains(QLatin1String("csv"))) spreadsheets.append({base + QStringLiteral(".csv"), ph_register::registerCsv(printed)});
+        if (o.formats.contains(QLatin1String("pdf"))) {
+            const QString file = base + QStringLiteral(".pdf");
+            report::writePdf(doc, file);
+            out << file << ": " << doc.pages.size() << " pages, " << run.cds_RelatorioItem.snapshotRowCount() << " half carcasses, "
+                << module.DBXConnection.counters().roundTrips() << " round trips\n";
+        }
+        for (const auto &[file, bytes] : std::as_const(spreadsheets)) {
+            sheets::saveFile(file, bytes);
+            out << file << ": " << printed.readings.size() << " half carcasses\n";
+        }
         out.flush();
     }
     return 0;

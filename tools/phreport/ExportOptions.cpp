@@ -29,6 +29,20 @@ QStringList numbers(const QString &option, const QString &text)
     return items;
 }
 
+// The formats of --format, each once, in the order of the known ones.
+QStringList formats(const QString &text)
+{
+    const QStringList known{QStringLiteral("pdf"), QStringLiteral("xlsx"), QStringLiteral("csv")};
+    const QStringList asked = text.split(u',');
+    for (const QString &format : asked)
+        if (!known.contains(format.trimmed()))
+            throw BadOptions(QStringLiteral("--format \"%1\": use pdf, xlsx ou csv, separados por vírgula.").arg(format));
+    QStringList out;
+    for (const QString &format : known)
+        if (std::any_of(asked.begin(), asked.end(), [&](const QString &a) { return a.trimmed() == format; })) out << format;
+    return out;
+}
+
 } // namespace
 
 ExportOptions parseExportOptions(const QStringList &arguments)
@@ -49,6 +63,7 @@ ExportOptions parseExportOptions(const QStringList &arguments)
                   {"signature", "", "who"},
                   {"signatures-last-page", ""},
                   {"no-collection-dates", ""},
+                  {"format", "", "formats"},
                   {"out", "", "folder"}});
     if (!p.parse(QStringList{QStringLiteral("phreport")} + arguments)) throw BadOptions(p.errorText());
     if (!p.positionalArguments().isEmpty())
@@ -87,6 +102,7 @@ ExportOptions parseExportOptions(const QStringList &arguments)
     else throw BadOptions(QStringLiteral("--signature \"%1\": use supervisor ou sector.").arg(signature));
     r.signaturesLastPageOnly = p.isSet("signatures-last-page");
     r.collectionDates = !p.isSet("no-collection-dates");
+    if (p.isSet("format")) o.formats = formats(p.value("format"));
     o.out = p.value("out");
     return o;
 }

@@ -1,6 +1,7 @@
 // The options of `phreport export`, read and checked: the connection (server, user, the variable
 // that holds the password, company), the line, the first and last day, and the report's choices,
-// one to one with the window's (status = Situação, signature = Assinatura, the two check boxes).
+// one to one with the window's (status = Situação, signature = Assinatura, the two check boxes), and
+// the files each day is written as.
 #pragma once
 
 #include "reports/ph_register/ReportParameters.h"
@@ -15,6 +16,7 @@ struct ExportOptions
     QString company;
     QDate to;
     QString out;
+    QStringList formats{QStringLiteral("pdf")}; // among pdf, xlsx and csv, each once, in that order
     ph_register::ReportParameters parameters; // the first day in parameters.date
 };
 

@@ -1,14 +1,15 @@
-// phreport: the pH register as PDF files, without a window or a display, for audit archives and
+// phreport: the pH register as PDF files and spreadsheets, without a window or a display, for audit archives and
 // unattended use. The same report as the window's: the same parameters, data gathering, layout and
 // print-time logic, written through the report engine's PDF device.
 //   phreport export --server FILE|NAME --user NAME [--password-env VAR] [--company N]
 //                   --line ID --date DD/MM/YYYY [--to DD/MM/YYYY]
 //                   [--status all|conforming|nonconforming] [--destinations A,B] [--lots 1,2] [--chambers 101,102]
 //                   [--signature supervisor|sector] [--signatures-last-page] [--no-collection-dates]
-//                   --out DIR
+//                   [--format pdf,xlsx,csv] --out DIR
 // The password comes from the environment variable --password-env names (HOSTDB_PASSWORD by
-// default); the role password and the driver from the installation settings. One file a day that
-// has chamber openings, DIR/R10-<line>-<yyyy-mm-dd>.pdf, written whole or not at all.
+// default); the role password and the driver from the installation settings. For each day that has
+// chamber openings, the files --format names (pdf by default): DIR/R10-<line>-<yyyy-mm-dd>.pdf,
+// .xlsx and .csv, each written whole or not at all.
 // Exit codes: 0 done, 2 bad options, 1 the database or the disk refused.
 #include "common/Console.h"
 #include "DayExport.h"
@@ -31,7 +32,7 @@ const char *const kUsage =
     "                       --line ID --date DD/MM/YYYY [--to DD/MM/YYYY]\n"
     "                       [--status all|conforming|nonconforming] [--destinations A,B] [--lots 1,2] [--chambers 101,102]\n"
     "                       [--signature supervisor|sector] [--signatures-last-page] [--no-collection-dates]\n"
-    "                       --out DIR\n";
+    "                       [--format pdf,xlsx,csv] --out DIR\n";
 
 } // namespace
 

@@ -56,6 +56,8 @@ void PrintTimeLogic::ppRelatorioBeforePrint(const PrintState &)
     l.ppLblCamara->caption = f.listaCamaraFiltro;
     l.ppLblLote->caption = f.listaLoteFiltro;
     l.ppLblProcedencia->caption = f.listaProcedenciaFiltro;
+    m_collector.start(m_run.cds_Relatorio, l.ppLblProcedencia->caption, l.ppLblLote->caption, l.ppLblCamara->caption,
+                      QDate::currentDate(), m_run.parameters().printEmissionDate);
     CDS_LegendaGeral.reset({QStringLiteral("descricao"), QStringLiteral("ph")});
     FSecondPass = false;
     const bool lastPageOnly = m_run.parameters().signaturesLastPageOnly;
@@ -75,6 +77,7 @@ void PrintTimeLogic::ppRelatorioEndFirstPass()
 {
     FSecondPass = true;
     m_printed.clear();
+    m_collector.startSecondPass();
 }
 
 void PrintTimeLogic::ppHeaderBand1BeforePrint()
@@ -128,11 +131,16 @@ void PrintTimeLogic::ppDetailBand5BeforePrint()
     const bool anomaly = !m_run.cds_RelatorioItem.value(QStringLiteral("ANOMALIAS")).toString().trimmed().isEmpty();
     m_layout->ppShape18->fill = anomaly ? QColor(Qt::red) : QColor(Qt::white);
     m_layout->ppDBText24->textColor = anomaly ? QColor(Qt::white) : QColor(Qt::black);
+    m_collector.reading(m_run.cds_Relatorio, m_run.cds_RelatorioItem, anomaly);
 }
 
 void PrintTimeLogic::ppSummaryBand5BeforePrint() { ppBDEPipeline3.setDataSet(chamber().total.get()); }
 
-void PrintTimeLogic::ppSummaryBand2BeforePrint() { ppBDEPipeline4.setDataSet(chamber().legenda.get()); }
+void PrintTimeLogic::ppSummaryBand2BeforePrint()
+{
+    if (const db::DataSet *totals = ppBDEPipeline3.dataSet()) m_collector.chamberTotals(m_run.cds_Relatorio, *totals); // just printed
+    ppBDEPipeline4.setDataSet(chamber().legenda.get());
+}
 
 void PrintTimeLogic::ppDBText13Print()
 {
@@ -170,12 +178,14 @@ void PrintTimeLogic::ppSummaryBand1BeforePrint()
     ppBDEPipeline7.setDataSet(m_totalGeral.get());
     ppBDEPipeline6.setDataSet(m_reasons.get());
     m_layout->ppSubReport5->visible = !m_reasons->isEmpty();
+    m_collector.summary(*m_totalGeral, *m_reasons, m_layout->ppSubReport5->visible);
 }
 
 void PrintTimeLogic::ppTitleBand5BeforePrint()
 {
     CDS_LegendaGeral.sortBy(QStringLiteral("descricao"));
     CDS_LegendaGeral.setCurrentRow(0);
+    m_collector.legend(CDS_LegendaGeral);
 }
 
 void PrintTimeLogic::CarregaAnomaliasDia()

@@ -1,5 +1,5 @@
 // The register's spreadsheets as a user gets them: `phreport export --format pdf,xlsx,csv` on the
-// demo day (two passes) and on the big day's busiest line.
+// demo day (two passes) and on the big day's busiest line, and the preview window's save action.
 // The files are read back by an independent reader (openpyxl, Python's csv module) and held
 // against the PDF written beside them, read as a reader reads it (the words of each half-carcass
 // row where its cells print, the colour of its status cell in a picture of the page, the totals,
@@ -8,10 +8,18 @@
 #include "SheetReader.h"
 #include "db/DataSet.h"
 #include "db/Query.h"
+#include "forms/DateEdit.h"
+#include "forms/Messages.h"
+#include "forms/TCF_Preview7.h"
+#include "reports/ph_register/TF_RMapaRegistroPHV6.h"
 
+#include <QComboBox>
+#include <QFileDialog>
 #include <QImage>
 #include <QJsonArray>
+#include <QLineEdit>
 #include <QProcess>
+#include <QToolButton>
 #include <QtTest>
 
 namespace {
@@ -220,6 +228,7 @@ class TestPhSheets : public QObject
     Q_OBJECT
     std::unique_ptr<HostFixture> demo, big;
     QTemporaryDir work;
+    QList<forms::Message> shown;
 
     // Plain SQL: the half carcasses of a line's day in active cold chambers, by chamber and opening
     // time.
@@ -258,6 +267,8 @@ class TestPhSheets : public QObject
     }
 
 private slots:
+    void initTestCase() { forms::Messages::setHandler([this](const forms::Message &m) { shown << m; }); }
+
     void aDayAsPdfAndSpreadsheets_data()
     {
         QTest::addColumn<QString>("size");
@@ -418,6 +429,71 @@ private slots:
                                      phreportEnvironment(host, work.path()));
         QVERIFY2(o.exitCode == 0, qPrintable(o.err));
         QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden), QStringList{QString("R10-1-%1.xlsx").arg(host.day().toString(Qt::ISODate))});
+    }
+
+    void thePreviewSavesTheSpreadsheets()
+    {
+        HostFixture &host = fixture("demo");
+        auto module = host.module(1);
+        session::Global_Library = module.get();
+        const auto released = qScopeGuard([] { session::Global_Library = nullptr; });
+        qputenv("PHREGISTER_DIAGNOSTIC_FOLDER", work.filePath("tevrin").toLocal8Bit());
+        ph_register::TF_RMapaRegistroPHV6 w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.cxDateEditDataAbate->setDate(host.day());
+        const QString xlsx = work.filePath("janela.xlsx"), csv = work.filePath("janela-planilha.csv");
+        QStringList filters;
+        QString proposed, switched;
+        bool saved = false;
+        // In the save dialog: the file types offered, the name proposed, the name once the user picks
+        // the workbook in the list of file types; then the file chosen.
+        const auto save = [&](const QString &file, bool pickWorkbook) {
+            QTimer::singleShot(0, [&, file, pickWorkbook] {
+                auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+                if (!dialog) return;
+                const auto closing = qScopeGuard([dialog] {
+                    if (dialog->isVisible()) dialog->reject();
+                });
+                filters = dialog->nameFilters();
+                auto *name = dialog->findChild<QLineEdit *>("fileNameEdit");
+                auto *types = dialog->findChild<QComboBox *>("fileTypeCombo");
+                QVERIFY(name && types);
+                proposed = name->text();
+                if (pickWorkbook) {
+                    types->setFocus();
+                    QTest::keyClick(types, Qt::Key_Down);
+                    switched = name->text();
+                }
+                dialog->selectFile(file);
+                QMetaObject::invokeMethod(dialog, "accept");
+            });
+        };
+        QTimer watcher;
+        connect(&watcher, &QTimer::timeout, [&] {
+            auto *preview = qobject_cast<forms::TCF_Preview7 *>(QApplication::activeModalWidget());
+            if (!preview || !preview->Executed || saved) return;
+            saved = true;
+            save(xlsx, true);
+            preview->B_SalvaPDF->click();
+            save(csv, false); // a name ending in .csv under the PDF file type: the name decides
+            preview->B_SalvaPDF->click();
+            preview->close();
+        });
+        watcher.start(20);
+        w.B_Visualiza->click();
+        QVERIFY(saved);
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.value(0).text));
+        QCOMPARE(filters, QStringList({"Documentos PDF (*.pdf)", "Planilha do Excel (*.xlsx)", "Texto CSV separado por ponto e vírgula (*.csv)"}));
+        QVERIFY(proposed.endsWith(".pdf"));
+        QCOMPARE(switched, proposed.chopped(4) + ".xlsx");
+
+        int total = 0;
+        for (int n : halfCarcasses(host, 1)) total += n;
+        QCOMPARE(rowsBelow(sheetNamed(readXlsx(xlsx), "Registro"), "Câmara").size(), total);
+        const QJsonObject read = readCsv(csv);
+        QVERIFY(read.value("bom").toBool());
+        QCOMPARE(read.value("rows").toArray().size(), total + 1);
     }
 };
 

@@ -7,15 +7,19 @@
 // With --server, the password is read from the environment variable that --password-env names
 // (HOSTDB_PASSWORD by default), never from the command line. --answer-messages answers the
 // library's message boxes with OK and copies their text to the error output (exit code 1 then).
+// Qt's own texts are in Brazilian Portuguese: the host installs Qt's translation as the README tells
+// every host with its own QApplication to.
 #include "library/Exports.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFile>
 #include <QLibrary>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QTextStream>
 #include <QTimer>
+#include <QTranslator>
 #include <cstdint>
 
 namespace {
@@ -46,6 +50,11 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName("ph-host");
+    // Qt's own texts (the print dialog, the file dialog, the standard buttons) in Brazilian
+    // Portuguese, installed before the first call into the library as every host with its own
+    // QApplication does.
+    auto *qt = new QTranslator(&app);
+    if (qt->load("qtbase_pt_BR", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) app.installTranslator(qt);
     QCommandLineParser p;
     p.addHelpOption();
     p.addOptions({{"library", "the report library to load", "file", PHREGISTER_DEFAULT_LIBRARY},

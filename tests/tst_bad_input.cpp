@@ -141,7 +141,9 @@ private slots:
         QTest::newRow("company not a number") << QStringList{"--set-company", "um"} << "--set-company takes a company number, not \"um\"";
         QTest::newRow("report mode") << QStringList{"--report", "lateral"} << "--report takes modal or modeless";
         QTest::newRow("settings file missing") << QStringList{"--settings-file", "nenhum.txt"} << "nenhum.txt";
-        QTest::newRow("library missing") << QStringList{"--library", "/nenhuma/libphregister.so"} << "/nenhuma/libphregister.so";
+        // The loader's message is Qt's own, in Portuguese: the host installed Qt's translation.
+        QTest::newRow("library missing") << QStringList{"--library", "/nenhuma/libphregister.so"}
+                                         << "Não foi possível carregar a biblioteca /nenhuma/libphregister.so";
     }
     void phHostOptions()
     {

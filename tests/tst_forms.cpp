@@ -3,9 +3,11 @@
 // and the application set-up (fonts that fit, Qt's dialogs in Portuguese).
 #include "WidgetChecks.h"
 #include "forms/ApplicationSetUp.h"
+#include "forms/DateEdit.h"
 #include "forms/Messages.h"
 #include "forms/TCF_Print_Form7.h"
 
+#include <QCalendarWidget>
 #include <QDialogButtonBox>
 #include <QFontInfo>
 #include <QPushButton>
@@ -203,6 +205,35 @@ private slots:
         QVERIFY(open);
         QCOMPARE(kept, QString("lote 7"));
         QVERIFY(!w.isVisible());
+    }
+
+    // The date edit's calendar by the keyboard: Alt+Down opens it on the date shown, the arrows move
+    // the day, Enter puts it in the field and the focus back there; Esc closes it unchanged.
+    void theDateEditsCalendarByTheKeyboard()
+    {
+        QWidget w;
+        auto *date = new DateEdit(&w);
+        date->setGeometry(10, 10, 140, 21);
+        showAndActivate(w);
+        date->setDate(QDate(2026, 12, 15));
+        date->setFocus();
+        QTest::keyClick(date, Qt::Key_Down, Qt::AltModifier);
+        QWidget *popup = date->calendar()->window();
+        QVERIFY(QTest::qWaitForWindowExposed(popup));
+        QCOMPARE(date->calendar()->selectedDate(), QDate(2026, 12, 15));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(!popup->isVisible());
+        QCOMPARE(date->date(), QDate(2026, 12, 23));
+        QVERIFY(date->hasFocus());
+        QTest::keyClick(date, Qt::Key_F4);
+        QVERIFY(QTest::qWaitForWindowExposed(popup));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!popup->isVisible());
+        QCOMPARE(date->date(), QDate(2026, 12, 23));
+        QVERIFY(shown.isEmpty());
     }
 
     void windowFontsFit()

@@ -238,20 +238,73 @@ private slots:
         QCOMPARE(result, std::optional<QStringList>(QStringList{}));
     }
 
-    void columnsFitOrStretch()
+    // The visible columns' widths add up to the grid's width.
+    static bool fillsTheGrid(const QTableView *grid)
     {
-        QHeaderView::ResizeMode wide = QHeaderView::Stretch, narrow = QHeaderView::Interactive;
-        pick("select 0 SEL, sigla, descricao, prioridade, tipo_destino from nivra_pec.destino_abate", [&](TF_PesquisaGlobal7Report &d) {
-            wide = d.cxGrid1DBTableView1->horizontalHeader()->sectionResizeMode(1);
+        int total = 0;
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            if (!grid->isColumnHidden(c)) total += grid->columnWidth(c);
+        return total == grid->viewport()->width();
+    }
+
+    void columnsFitTheirContents()
+    {
+        // More than three listed columns: each keeps the width of its contents (the descriptions make
+        // the first one wide, for the next statement to fit again).
+        bool wideStretches = true;
+        pick("select 0 SEL, descricao, sigla, prioridade, tipo_destino from nivra_pec.destino_abate", [&](TF_PesquisaGlobal7Report &d) {
+            QHeaderView *header = d.cxGrid1DBTableView1->horizontalHeader();
+            wideStretches = header->stretchLastSection() || header->sectionResizeMode(1) != QHeaderView::Interactive;
             d.reject();
         });
-        pick("select 0 SEL, sigla, descricao from nivra_pec.destino_abate", [&](TF_PesquisaGlobal7Report &d) {
-            narrow = d.cxGrid1DBTableView1->horizontalHeader()->sectionResizeMode(1);
-            QVERIFY(d.cxGrid1DBTableView1->isColumnHidden(3));
+        QVERIFY(!wideStretches);
+        // Three or fewer: they fill the grid's width, the key column no wider than its contents, the
+        // last one taking the rest.
+        int keyRoom = -1, keyWidth = -1;
+        bool filled = false;
+        pick(destinos, [&](TF_PesquisaGlobal7Report &d) {
+            QTableView *grid = d.cxGrid1DBTableView1;
+            filled = fillsTheGrid(grid);
+            keyWidth = grid->columnWidth(1);
+            // The widest of the column's texts, its header included.
+            keyRoom = QFontMetrics(grid->horizontalHeader()->font()).horizontalAdvance("Destino");
+            for (const QString &key : keys(d.resultSet)) keyRoom = std::max(keyRoom, QFontMetrics(grid->font()).horizontalAdvance(key));
             d.reject();
         });
-        QCOMPARE(wide, QHeaderView::Interactive);
-        QCOMPARE(narrow, QHeaderView::Stretch);
+        QVERIFY(filled);
+        QVERIFY2(keyWidth >= keyRoom && keyWidth <= keyRoom + 30, qPrintable(QString("%1 for %2").arg(keyWidth).arg(keyRoom)));
+    }
+
+    void theLotPickerShowsOneLineARow()
+    {
+        // The farm texts are the widest: each is shown whole on one line, and the lot number's
+        // column is no wider than its contents.
+        pick(lotes, [&](TF_PesquisaGlobal7Report &d) {
+            QTableView *grid = d.cxGrid1DBTableView1;
+            saveScreenshot(&d, "lookup-lots");
+            const QFontMetrics metrics(grid->font());
+            QVERIFY(fillsTheGrid(grid));
+            QVERIFY2(grid->columnWidth(1) < grid->viewport()->width() / 4, qPrintable(QString::number(grid->columnWidth(1))));
+            QVERIFY(d.resultSet.recordCount() > 3);
+            for (int r = 0; r < d.resultSet.recordCount(); ++r) {
+                const QString farm = d.resultSet.valueAt(r, 2).toString();
+                QVERIFY2(metrics.horizontalAdvance(farm) < grid->columnWidth(2), qPrintable(farm));
+                QVERIFY2(grid->rowHeight(r) < 2 * metrics.height(), qPrintable(QString::number(grid->rowHeight(r))));
+            }
+            QVERIFY(!grid->wordWrap());
+            d.reject();
+        });
+    }
+
+    void theSelectionButtonsShowPictures()
+    {
+        QList<qint64> pictures;
+        for (QToolButton *b : {picker->b_SelecionarTodos, picker->b_DesmarcarTodos, picker->b_InverterSelecao}) {
+            QVERIFY2(b->text().isEmpty() && !b->icon().isNull(), qPrintable(b->objectName()));
+            QVERIFY(!b->toolTip().isEmpty());
+            pictures << b->icon().cacheKey();
+        }
+        QCOMPARE(QSet<qint64>(pictures.begin(), pictures.end()).size(), 3);
     }
 
     void aDisabledButtonLooksDisabled()
@@ -428,7 +481,7 @@ private slots:
             const QFontMetrics metrics(grid->font());
             for (int r = 0; r < single->resultSet.recordCount(); ++r)
                 narrowest = std::min(narrowest, grid->columnWidth(1) - metrics.horizontalAdvance(single->resultSet.valueAt(r, 1).toString()));
-            QCOMPARE(grid->horizontalHeader()->sectionResizeMode(1), QHeaderView::Stretch); // two columns share the width
+            QVERIFY(fillsTheGrid(grid)); // two columns fill the width
         });
         single->Open("select sigla, descricao from nivra_pec.destino_abate", 2, 1, 3, pgStyle::pgSingle, "");
         QVERIFY2(narrowest > 0, qPrintable(QString::number(narrowest)));

@@ -665,6 +665,7 @@ private slots:
         const QString out = QString::fromUtf8(info.readAllStandardOutput());
         const int printed = QRegularExpression("Pages:\\s+(\\d+)").match(out).captured(1).toInt();
         QVERIFY2(printed > 2, qPrintable(out));
+        QVERIFY2(out.contains("Title:           R10 - Registro de pH em Meias Carcaças"), qPrintable(out)); // the print job's name
         QFile::remove(pdf);
         w.B_Visualiza->click();
         QVERIFY(previewSeen);

@@ -16,6 +16,7 @@
 #include "forms/DateEdit.h"
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPrinterInfo>
 #include <QRadioButton>
 #include <QTableView>
 #include <QToolButton>
@@ -252,6 +253,140 @@ private slots:
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].kind, forms::MessageKind::Warning);
         QCOMPARE(shown[0].text, QString("Atenção! Informe a Data do Abate antes de informar o Lote. "));
+    }
+
+    // "Data do Abate" is a masked input: wherever the caret comes in, the date typed as it is shown
+    // (or its digits alone) fills the field and nothing of it reaches the next box.
+    void theDateTypedAsItIsShown_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("typed");
+        for (const char *entry : {"tab", "shift+tab", "click", "click past the end", "select all"}) {
+            QTest::newRow(qPrintable(QString("%1, separators").arg(entry))) << entry << "03/11/2026";
+            QTest::newRow(qPrintable(QString("%1, digits").arg(entry))) << entry << "03112026";
+        }
+    }
+    void theDateTypedAsItIsShown()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, typed);
+        auto w = openWindow();
+        forms::DateEdit *date = w->cxDateEditDataAbate;
+        const QPoint end(date->width() - 30, date->height() / 2); // after the text, before the calendar button
+        if (entry == "tab") {
+            w->DBLookupComboBoxLinha->setFocus();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        } else if (entry == "shift+tab") {
+            w->edtDestinos->setFocus();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        } else if (entry == "click") {
+            w->DBLookupComboBoxLinha->setFocus();
+            QTest::mouseClick(date, Qt::LeftButton, Qt::NoModifier, end);
+        } else if (entry == "click past the end") {
+            date->setFocus();
+            QTest::mouseClick(date, Qt::LeftButton, Qt::NoModifier, end);
+        } else {
+            date->setFocus();
+            QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
+        }
+        QVERIFY(date->hasFocus());
+        QTest::keyClicks(QApplication::focusWidget(), typed);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(date->date(), QDate(2026, 11, 3));
+        QCOMPARE(date->text(), QString("03/11/2026"));
+        QCOMPARE(w->edtDestinos->toPlainText(), QString());
+        QVERIFY(w->edtDestinos->hasFocus());
+        QCoreApplication::processEvents();
+        QVERIFY(shown.isEmpty());
+    }
+
+    void aClearedDateMakesTheLotPickerAskForIt()
+    {
+        auto w = openWindow();
+        forms::DateEdit *date = w->cxDateEditDataAbate;
+        w->DBLookupComboBoxLinha->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(date, Qt::Key_Delete);
+        QVERIFY(date->isBlank());
+        QTest::keyClick(date, Qt::Key_Tab); // no date is no error
+        QCoreApplication::processEvents();
+        QVERIFY(shown.isEmpty());
+        QVERIFY(!w->parameters().date.isValid());
+        const QStringList listed = pickWith(w->btnLote, [](TF_PesquisaGlobal7Report &d) { d.B_Cancela->click(); });
+        QCOMPARE(listed, QStringList{"<not shown>"});
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].kind, forms::MessageKind::Warning);
+        QCOMPARE(shown[0].text, QString("Atenção! Informe a Data do Abate antes de informar o Lote. "));
+    }
+
+    // An entry that is no date of the calendar is not changed into one: leaving the field, or
+    // Visualiza, says so and puts the focus back in the field; nothing runs.
+    void anImpossibleDateIsTold_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("31 February") << "31/02/2026" << "\"31/02/2026\" não é uma data válida.";
+        QTest::newRow("month 13") << "01/13/2026" << "\"01/13/2026\" não é uma data válida.";
+        QTest::newRow("a year half typed") << "03/11/20" << "\"03/11/20__\" não é uma data válida.";
+    }
+    void anImpossibleDateIsTold()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, told);
+        auto w = openWindow();
+        forms::DateEdit *date = w->cxDateEditDataAbate;
+        w->DBLookupComboBoxLinha->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClicks(date, typed);
+        QTest::keyClick(date, Qt::Key_Tab);
+        QTRY_COMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].kind, forms::MessageKind::Warning);
+        QCOMPARE(shown[0].text, told);
+        QVERIFY(date->hasFocus());
+        QCOMPARE(date->displayText(), told.section('"', 1, 1)); // as typed, not corrected
+        QVERIFY(!date->date().isValid());
+        // Visualiza tells it again and runs nothing.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::AltModifier);
+        QTRY_COMPARE(shown.size(), 2); // the accelerator clicks the button a moment later
+        QCOMPARE(shown[1].text, told);
+        QVERIFY(!w->run());
+        QVERIFY(date->hasFocus());
+    }
+
+    void imprimeWithoutAPrinterSaysSoInPortuguese()
+    {
+        if (!QPrinterInfo::availablePrinterNames().isEmpty()) QSKIP("this machine has a printer");
+        auto w = openWindow();
+        w->edtLote->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_I, Qt::AltModifier);
+        QTRY_COMPARE(shown.size(), 1); // the accelerator clicks the button a moment later
+        QCOMPARE(shown[0].kind, forms::MessageKind::Warning);
+        QCOMPARE(shown[0].text, QString("Nenhuma impressora instalada para imprimir o relatório."));
+        QVERIFY(w->isVisible());
+    }
+
+    // Tab and Shift+Tab into Situação and Assinatura land on the chosen item.
+    void tabIntoTheRadioGroupsLandsOnTheChosenItem()
+    {
+        auto w = openWindow();
+        w->rgSituacao->setItemIndex(1);
+        w->rgAssinatura->setItemIndex(1);
+        w->edtCamara->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), w->rgSituacao->item(1));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), w->rgAssinatura->item(1));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), w->ckbImprimirAssinatura);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), w->rgAssinatura->item(1));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), w->rgSituacao->item(1));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), w->edtCamara);
+        QCOMPARE(w->rgSituacao->itemIndex(), 1); // moving through changed no choice
+        QCOMPARE(w->rgAssinatura->itemIndex(), 1);
     }
 
     void aDatabaseErrorLeavesTheWindowUsable()

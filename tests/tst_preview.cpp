@@ -99,6 +99,7 @@ private slots:
             QTest::keyClicks(preview.NumEdit1, "999");
             QTest::keyClick(preview.NumEdit1, Qt::Key_Return);
             QCOMPARE(preview.ppViewer1->absolutePageNo(), last); // clamped
+            QCOMPARE(preview.NumEdit1->value(), last);
             // Page Down at the bottom of a page goes to the next page, at its top.
             preview.AdrockComboBox1->setCurrentText("150%");
             QScrollBar *v = preview.ppViewer1->verticalScrollBar();
@@ -114,6 +115,29 @@ private slots:
             QCOMPARE(v->value(), v->maximum());
             QTest::keyClick(preview.NumEdit1, Qt::Key_Up);
             QCOMPARE(v->value(), v->maximum() - v->singleStep());
+        });
+    }
+
+    // After a number out of range the box shows the page shown again, on Enter and on leaving it.
+    void thePageBoxReturnsToThePageShown()
+    {
+        TCF_Preview7 preview;
+        execute(preview, [&] {
+            const int last = preview.ppViewer1->pageCount();
+            QTest::keyClick(preview.NumEdit1, Qt::Key_End, Qt::ControlModifier);
+            for (const char *typed : {"999", "0", "55"}) {
+                QTest::keyClick(preview.NumEdit1, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(preview.NumEdit1, typed);
+                QTest::keyClick(preview.NumEdit1, Qt::Key_Return);
+                QCOMPARE(preview.ppViewer1->absolutePageNo(), last);
+                QCOMPARE(preview.NumEdit1->text(), QString::number(last));
+            }
+            QTest::keyClick(preview.NumEdit1, Qt::Key_Home, Qt::ControlModifier);
+            QTest::keyClick(preview.NumEdit1, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(preview.NumEdit1, "0");
+            QTest::keyClick(preview.NumEdit1, Qt::Key_Tab); // leaves the box
+            QCOMPARE(preview.ppViewer1->absolutePageNo(), 1);
+            QCOMPARE(preview.NumEdit1->text(), QString("1"));
         });
     }
 
@@ -161,6 +185,57 @@ private slots:
         info.waitForFinished(30000);
         const QByteArray out = info.readAllStandardOutput() + info.readAllStandardError();
         QVERIFY2(out.contains("Pages:           2"), out.constData());
+    }
+
+    // "Imprimir para arquivo (PDF)" of the print dialog, chosen and named with the keyboard, writes
+    // the same file as the PDF button: the engine's own PDF device.
+    void printingToAFileWritesThePdfButtonsDocument()
+    {
+        TCF_Preview7 preview;
+        QTemporaryDir dir;
+        const QString printed = dir.filePath("impresso.pdf"), saved = dir.filePath("salvo.pdf");
+        QString offered;
+        execute(preview, [&] {
+            QTimer::singleShot(0, &preview, [&] {
+                auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                const auto closing = qScopeGuard([dialog] {
+                    if (dialog->isVisible()) dialog->reject();
+                });
+                auto *printers = dialog->findChild<QComboBox *>("printers");
+                QVERIFY(printers);
+                printers->setFocus();
+                QTest::keyClick(printers, Qt::Key_End); // the file is the list's last entry
+                offered = printers->currentText();
+                auto *name = dialog->findChild<QLineEdit *>("filename");
+                QVERIFY(name && name->isEnabled());
+                name->setFocus();
+                QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(name, printed);
+                QTest::keyClick(name, Qt::Key_Return);
+            });
+            QTest::keyClick(&preview, Qt::Key_P, Qt::ControlModifier);
+            QVERIFY(QFile::exists(printed));
+            preview.activateWindow(); // the offscreen platform gives the activation back to no window
+            QVERIFY(QTest::qWaitForWindowActive(&preview));
+            QTimer::singleShot(0, &preview, [&] {
+                auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                const auto closing = qScopeGuard([dialog] {
+                    if (dialog->isVisible()) dialog->reject();
+                });
+                dialog->selectFile(saved);
+                QMetaObject::invokeMethod(dialog, "accept");
+            });
+            QTest::keyClick(&preview, Qt::Key_S, Qt::ControlModifier);
+        });
+        QVERIFY(shown.isEmpty());
+        QCOMPARE(offered, QString("Print to File (PDF)"));
+        QFile a(printed), b(saved);
+        QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        const QByteArray printedBytes = a.readAll();
+        QVERIFY(printedBytes.startsWith("%PDF"));
+        QVERIFY(printedBytes == b.readAll());
     }
 
     void savesAPdfThroughTheEnginesDevice()

@@ -2,8 +2,10 @@
 // documents and on a real PDF.
 #include "report/Generator.h"
 #include "report/PdfWriter.h"
+#include "report/Renderer.h"
 #include "report/TableSource.h"
 
+#include <QPdfWriter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -379,6 +381,20 @@ private slots:
             QVERIFY2(QString::fromUtf8(e.what()).contains(blocked), e.what());
         }
         QVERIFY(!QFile::exists(blocked));
+    }
+
+    void aDeviceThatCannotBeOpenedIsToldInPortuguese()
+    {
+        Document doc;
+        doc.pages.emplace_back();
+        QTemporaryDir dir;
+        QPdfWriter writer(dir.filePath("nao-existe/r10.pdf"));
+        try {
+            renderToDevice(doc, writer);
+            QFAIL("rendered");
+        } catch (const std::runtime_error &e) {
+            QCOMPARE(QString::fromUtf8(e.what()), QString("A impressora ou o arquivo de saída não pôde ser aberto."));
+        }
     }
 
     void aPdfHoldsTheTextsOnTheirPages()

@@ -47,11 +47,25 @@ private slots:
         QTest::addColumn<bool>("present");
         QTest::addColumn<QString>("expected");
         QTest::newRow("a number") << "C" << "2" << true << "2";
+        QTest::newRow("blanks around it") << "C" << " 3 " << true << "3";
+        QTest::newRow("leading zeros") << "pt_BR" << "007" << true << "7";
         QTest::newRow("missing") << "C" << "" << false << "0";
         QTest::newRow("empty") << "C" << "" << true << "0";
         QTest::newRow("not a number") << "C" << "Frigorífico" << true << "0";
-        QTest::newRow("fraction, locale's separator") << "pt_BR" << "2,5" << true << "2.5";
+        // A text that is not a whole number gives 0, whatever the locale would read in it.
+        QTest::newRow("fraction, locale's separator") << "pt_BR" << "2,5" << true << "0";
         QTest::newRow("fraction, other separator") << "pt_BR" << "2.5" << true << "0";
+        QTest::newRow("fraction, C locale") << "C" << "2.5" << true << "0";
+        QTest::newRow("group separator, C locale") << "C" << "1,000" << true << "0";
+        QTest::newRow("group separator, pt_BR") << "pt_BR" << "1.000" << true << "0";
+        QTest::newRow("groups and a fraction, pt_BR") << "pt_BR" << "1.000,5" << true << "0";
+        QTest::newRow("exponent") << "C" << "1e3" << true << "0";
+        QTest::newRow("hexadecimal") << "C" << "0x10" << true << "0";
+        QTest::newRow("nan") << "C" << "nan" << true << "0";
+        QTest::newRow("inf") << "C" << "inf" << true << "0";
+        QTest::newRow("-inf") << "C" << "-inf" << true << "0";
+        QTest::newRow("beyond 64 bits") << "C" << "99999999999999999999" << true << "0";
+        QTest::newRow("digits of another script") << "C" << "١" << true << "0";
     }
     void defaultCompanyText()
     {

@@ -2,6 +2,7 @@
 #include "RadioGroup.h"
 
 #include <QButtonGroup>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QRadioButton>
 
@@ -16,6 +17,7 @@ RadioGroup::RadioGroup(const QString &caption, const QStringList &items, int col
     for (int i = 0; i < items.size(); ++i) {
         auto *button = new QRadioButton(items[i], this);
         m_buttons->addButton(button, i);
+        button->installEventFilter(this);
         grid->addWidget(button, i / columns, i % columns, Qt::AlignLeft | Qt::AlignVCenter);
     }
 }
@@ -31,6 +33,20 @@ QString RadioGroup::itemCaption() const
 {
     const QAbstractButton *b = m_buttons->checkedButton();
     return b ? b->text() : QString();
+}
+
+bool RadioGroup::eventFilter(QObject *watched, QEvent *event)
+{
+    // Tab or Shift+Tab into the group lands on the chosen item, as the platform's radio groups do.
+    if (event->type() == QEvent::FocusIn) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        QAbstractButton *chosen = m_buttons->checkedButton();
+        if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) && chosen && chosen != watched) {
+            chosen->setFocus(reason);
+            return true;
+        }
+    }
+    return QGroupBox::eventFilter(watched, event);
 }
 
 QRadioButton *RadioGroup::item(int index) const { return qobject_cast<QRadioButton *>(m_buttons->button(index)); }

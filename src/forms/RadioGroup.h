@@ -1,5 +1,5 @@
 // A group of radio buttons read and set by the index of the chosen item, framed with a caption or
-// bare, in one or more columns.
+// bare, in one or more columns. Tab and Shift+Tab into the group land on the chosen item.
 #pragma once
 
 #include <QGroupBox>
@@ -19,6 +19,9 @@ public:
     void setItemIndex(int index);
     QString itemCaption() const; // the chosen item's caption; empty when none is chosen
     QRadioButton *item(int index) const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QButtonGroup *m_buttons;

@@ -343,7 +343,8 @@ void TCF_Preview7::B_SalvaPDFClick()
 void TCF_Preview7::B_ImprimeClick()
 {
     if (!readyToOutput()) return;
-    // Qt's print dialog prints to printers; files are saved through the PDF button.
+    // Qt's print dialog: a printer, or a file written through the engine's own PDF device, the same
+    // document as the PDF button's.
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(m_report->documentName);
     const int pages = ppViewer1->pageCount();
@@ -351,24 +352,38 @@ void TCF_Preview7::B_ImprimeClick()
     QPrintDialog dialog(&printer, this);
     dialog.setMinMax(1, pages);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange);
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile);
     if (dialog.exec() != QDialog::Accepted) return;
     const int first = printer.fromPage() > 0 ? printer.fromPage() - 1 : 0;
     const int last = printer.toPage() > 0 ? printer.toPage() - 1 : pages - 1;
-    const int copies = printer.supportsMultipleCopies() ? 1 : printer.copyCount();
+    const bool toFile = printer.outputFormat() == QPrinter::PdfFormat;
+    const int copies = printer.supportsMultipleCopies() && !toFile ? 1 : printer.copyCount();
     setStatus(QStringLiteral("Imprimindo..."));
     try {
-        report::renderToDevice(ppViewer1->document(), printer, first, last, copies);
+        if (toFile) writePrintedPdf(first, last, copies, printer.outputFileName());
+        else report::renderToDevice(ppViewer1->document(), printer, first, last, copies);
     } catch (const std::exception &e) {
         Messages::error(this, e);
     }
     setStatus(QStringLiteral("Página %1 de %2").arg(ppViewer1->absolutePageNo()).arg(pages));
 }
 
+void TCF_Preview7::writePrintedPdf(int first, int last, int copies, const QString &fileName)
+{
+    const report::Document &document = ppViewer1->document();
+    report::Document printed = document;
+    printed.pages.clear();
+    for (int copy = 0; copy < std::max(1, copies); ++copy)
+        printed.pages.insert(printed.pages.end(), document.pages.begin() + first, document.pages.begin() + last + 1);
+    report::writePdf(printed, fileName);
+}
+
 void TCF_Preview7::NumEdit1Exit()
 {
     NumEdit1->interpretText();
     ppViewer1->gotoPage(NumEdit1->text().remove(QLocale().groupSeparator()).toInt());
+    // A number out of range shows the nearest page: the box shows the page shown.
+    if (ppViewer1->pageCount() > 0) NumEdit1->setValue(ppViewer1->absolutePageNo());
 }
 
 bool TCF_Preview7::NumEdit1KeyDown(int key, Qt::KeyboardModifiers modifiers)

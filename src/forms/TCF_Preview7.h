@@ -4,7 +4,8 @@
 // page-number box's own editing keys. The report is generated once per showing, when the
 // page-number box first gets the focus; after a failed generation the user's next focus on the box
 // tries again (the focus coming back from the error box does not), and Imprime says why it cannot
-// print.
+// print. Imprime's print dialog prints to a printer or to a PDF file, the file through the engine's
+// own PDF device.
 #pragma once
 
 #include <QDialog>
@@ -86,6 +87,8 @@ private:
     // Saves the generated pages as a PDF file through the engine's own PDF device, or as one of the
     // other formats offered: the one whose suffix the chosen name has, or else the chosen file type.
     void B_SalvaPDFClick();
+    // Prints pages first..last (0-based), `copies` times, to a PDF file through the same device.
+    void writePrintedPdf(int first, int last, int copies, const QString &fileName);
     // Whether there are generated pages to print or save; otherwise says why not.
     bool readyToOutput();
     void setStatus(const QString &status);

@@ -83,6 +83,9 @@ void release()
 
 void openReportWindow(bool modal)
 {
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        throw std::runtime_error("A janela do relatório precisa de uma aplicação com interface gráfica (QApplication) no "
+                                 "programa hospedeiro; este tem apenas um QCoreApplication.");
     auto *window = new ph_register::TF_RMapaRegistroPHV6;
     ph_register::F_RMapaRegistroPHV6 = window;
     if (!modal) {
@@ -119,9 +122,12 @@ void ensureApplication()
         ownApplication = new QApplication(argc, argv);
         forms::installPortugueseTranslation(*ownApplication);
     }
+    // A host's application object without widgets (a QCoreApplication) has no fonts and no windows:
+    // errors then go to the error output.
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance())) return;
     forms::mapWindowFonts();
     // The lookup dialogs' single instances live from the first export that has windows until LibExit.
-    if (!session::Global_Library || !qobject_cast<QApplication *>(QCoreApplication::instance())) return;
+    if (!session::Global_Library) return;
     if (!lookup::F_PesquisaGlobal7) lookup::F_PesquisaGlobal7 = new lookup::TF_PesquisaGlobal7;
     if (!lookup::F_PesquisaGlobal7Report) lookup::F_PesquisaGlobal7Report = new lookup::TF_PesquisaGlobal7Report;
 }

@@ -28,12 +28,14 @@ void release();
 void unload();
 
 // Makes sure there is an application object for the library's windows (a QApplication is made
-// when the host has none; a host's own is kept) and the lookup dialogs' single instances.
+// when the host has none; a host's own is kept) and the lookup dialogs' single instances. A host's
+// QCoreApplication is kept too: it has no windows, and the errors of the exports go to its error
+// output.
 void ensureApplication();
 
 // Opens a new pH register window. Modal: after the server clock check, and destroyed before the
 // call returns (also when the clock cannot be read). Modeless: shown, and kept until the library is
-// unloaded.
+// unloaded. Without a QApplication there is no window to open: an error says so.
 void openReportWindow(bool modal);
 
 // Runs an export's work; any error is shown in the standard error box and the export returns.

@@ -123,6 +123,10 @@ void LookupDialog::setGrid(QTableView *grid, QVBoxLayout *below)
     auto *layout = static_cast<QVBoxLayout *>(this->layout());
     layout->addWidget(grid, 1);
     if (below) layout->addLayout(below);
+    // One text line a row, as tall as the text and no taller; a text wider than its column is cut.
+    grid->setWordWrap(false);
+    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
     grid->installEventFilter(this); // Enter in the grid confirms
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grid, &QWidget::customContextMenuRequested, this,
@@ -169,12 +173,14 @@ void LookupDialog::fillOperatorList(int defaultOperator)
 void LookupDialog::fitColumns(int listedColumns, int firstDataColumn)
 {
     QHeaderView *header = m_grid->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    m_grid->resizeColumnsToContents();
     if (listedColumns > 3) {
-        header->setSectionResizeMode(QHeaderView::Interactive);
-        m_grid->resizeColumnsToContents();
+        header->setStretchLastSection(false);
         if (header->sectionSize(firstDataColumn) < 50) header->resizeSection(firstDataColumn, 50);
     } else {
-        header->setSectionResizeMode(QHeaderView::Stretch);
+        // The columns fill the grid's width: the last one takes the room the others leave.
+        header->setStretchLastSection(true);
     }
 }
 

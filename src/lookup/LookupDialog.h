@@ -59,8 +59,9 @@ protected:
     // The search condition line for the current column, operator, case mode and text.
     QString currentSearchLine();
     void fillOperatorList(int defaultOperator);
-    // Column widths: with more than three listed columns each fits its contents (the first data
-    // column at least 50 pixels); with three or fewer they share the grid's width.
+    // Column widths: each column fits its contents; with more than three listed columns they keep
+    // those widths (the first data column at least 50 pixels), with three or fewer the last one
+    // stretches so that together they fill the grid's width.
     void fitColumns(int listedColumns, int firstDataColumn);
     // Shows or hides the search button on the tool bar.
     void setLocalizaVisible(bool visible);

@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPainter>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -21,12 +22,52 @@ namespace lookup {
 TF_PesquisaGlobal7Report *F_PesquisaGlobal7Report = nullptr;
 
 namespace {
-QToolButton *selectionButton(QWidget *parent, const char *name, const QString &text, const QString &hint)
+
+enum class Glyph { AllTicked, NoneTicked, Inverted };
+
+// The selection buttons' pictures: two tick boxes, one behind the other, both ticked or both empty;
+// or, to invert, a ticked and an empty one side by side over a two-way arrow.
+QIcon selectionIcon(Glyph glyph)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor ink(10, 36, 106);
+    const QPen mark(ink, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    auto box = [&](QRectF r, bool ticked) {
+        p.setPen(QPen(QColor(60, 60, 60), 1));
+        p.setBrush(Qt::white);
+        p.drawRect(r);
+        if (!ticked) return;
+        p.setPen(mark);
+        const double w = r.width();
+        p.drawPolyline(QPolygonF({r.topLeft() + QPointF(0.22 * w, 0.5 * w), r.topLeft() + QPointF(0.45 * w, 0.75 * w),
+                                  r.topLeft() + QPointF(0.8 * w, 0.25 * w)}));
+    };
+    if (glyph != Glyph::Inverted) {
+        const bool ticked = glyph == Glyph::AllTicked;
+        box(QRectF(5.5, 0.5, 9, 9), ticked);
+        box(QRectF(0.5, 5.5, 9, 9), ticked);
+        return QIcon(pixmap);
+    }
+    box(QRectF(0.5, 0.5, 7, 7), true);
+    box(QRectF(8.5, 0.5, 7, 7), false);
+    p.setPen(mark);
+    p.drawLine(QPointF(2, 12.5), QPointF(14, 12.5));
+    p.drawPolyline(QPolygonF({QPointF(4.5, 10), QPointF(2, 12.5), QPointF(4.5, 15)}));
+    p.drawPolyline(QPolygonF({QPointF(11.5, 10), QPointF(14, 12.5), QPointF(11.5, 15)}));
+    return QIcon(pixmap);
+}
+
+QToolButton *selectionButton(QWidget *parent, const char *name, Glyph glyph, const QString &hint)
 {
     QToolButton *b = forms::flatButton(parent, name, hint);
-    b->setText(text);
+    b->setIcon(selectionIcon(glyph));
+    b->setFixedSize(22, 22);
     return b;
 }
+
 } // namespace
 
 TF_PesquisaGlobal7Report::TF_PesquisaGlobal7Report(QWidget *parent) : LookupDialog(parent, "Panel1", 57)
@@ -71,9 +112,9 @@ TF_PesquisaGlobal7Report::TF_PesquisaGlobal7Report(QWidget *parent) : LookupDial
     pnlMultiplasSelecao = new QWidget(this);
     pnlMultiplasSelecao->setObjectName(QStringLiteral("pnlMultiplasSelecao"));
     pnlMultiplasSelecao->setFixedHeight(25);
-    b_SelecionarTodos = selectionButton(pnlMultiplasSelecao, "b_SelecionarTodos", QStringLiteral("☑"), QStringLiteral("Selecionar Todos"));
-    b_DesmarcarTodos = selectionButton(pnlMultiplasSelecao, "b_DesmarcarTodos", QStringLiteral("☐"), QStringLiteral("Desmarcar Todos"));
-    b_InverterSelecao = selectionButton(pnlMultiplasSelecao, "b_InverterSelecao", QStringLiteral("⇄"), QStringLiteral("Inverter Seleção"));
+    b_SelecionarTodos = selectionButton(pnlMultiplasSelecao, "b_SelecionarTodos", Glyph::AllTicked, QStringLiteral("Selecionar Todos"));
+    b_DesmarcarTodos = selectionButton(pnlMultiplasSelecao, "b_DesmarcarTodos", Glyph::NoneTicked, QStringLiteral("Desmarcar Todos"));
+    b_InverterSelecao = selectionButton(pnlMultiplasSelecao, "b_InverterSelecao", Glyph::Inverted, QStringLiteral("Inverter Seleção"));
     connect(b_SelecionarTodos, &QToolButton::clicked, this, [this] { tick(Tick::All); });
     connect(b_DesmarcarTodos, &QToolButton::clicked, this, [this] { tick(Tick::None); });
     connect(b_InverterSelecao, &QToolButton::clicked, this, [this] { tick(Tick::Invert); });

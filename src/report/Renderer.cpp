@@ -94,7 +94,7 @@ void renderPages(const Document &document, Device &device, int first, int last, 
     if (last < 0 || last >= count) last = count - 1;
     first = std::max(0, first);
     QPainter painter(&device);
-    if (!painter.isActive()) throw std::runtime_error("the output device cannot be opened");
+    if (!painter.isActive()) throw std::runtime_error("A impressora ou o arquivo de saída não pôde ser aberto.");
     const QRectF target(0, 0, device.width(), device.height());
     bool firstPage = true;
     for (int copy = 0; copy < std::max(1, copies); ++copy)

@@ -5,9 +5,18 @@
 #include "db/Error.h"
 #include "db/Query.h"
 
-#include <QLocale>
-
 namespace session {
+
+namespace {
+// The company a "DEFAULT COMPANY" text names: decimal digits with an optional sign, blanks around
+// them allowed. Any other text gives 0: separators ("1,000", "2,5"), exponents, "nan", "inf".
+double companyNumber(const QString &text)
+{
+    bool ok = false;
+    const qlonglong number = text.toLongLong(&ok, 10);
+    return ok ? double(number) : 0;
+}
+} // namespace
 
 QString setRoleStatement(const QString &password)
 {
@@ -28,9 +37,7 @@ void setUpSession(db::Connection &connection, const RoleSetting &role)
     }
     q.setSql(QStringLiteral("BEGIN NIVRA.SET_NLS_PARAMETERS; END;"));
     q.execute();
-    bool ok = false;
-    const double company = QLocale().toDouble(connection.param(QStringLiteral("DEFAULT COMPANY")), &ok);
-    setCompany(connection, ok ? company : 0);
+    setCompany(connection, companyNumber(connection.param(QStringLiteral("DEFAULT COMPANY"))));
 }
 
 void setCompany(db::Connection &connection, double company)

@@ -1,6 +1,6 @@
 // The set-up of every database session of the library, after each connect: the application role
 // NIVRA_USER with its password, the NLS parameters, then the company the connection's parameter
-// "DEFAULT COMPANY" names (a text that is not a number by the locale's rules gives 0). Each
+// "DEFAULT COMPANY" names (a text that is not a whole number gives 0). Each
 // statement runs on its own and nothing is caught: a failing step skips the ones after it. The
 // session module, the hostdb tool, the tests and the benchmarks all prepare their sessions here.
 #pragma once

@@ -319,6 +319,7 @@ RegisterLayout buildLayout(const Pipelines &p)
     Report &r = *out.ppRelatorio;
     r.pipeline = p.ppBDEPipeline1;
     r.info.title = QStringLiteral("Registro de pH em Meias Carcaças");
+    r.documentName = QStringLiteral("R10 - Registro de pH em Meias Carcaças"); // print jobs, files offered
     pageHeader(r, out);
     chamberHeader(r, out).child->pipeline = p.ppBDEPipeline5;
     halfCarcassTable(r, out);

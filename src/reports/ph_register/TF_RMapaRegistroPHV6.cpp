@@ -235,18 +235,20 @@ void TF_RMapaRegistroPHV6::b_pesquisaDestinoClick()
 
 void TF_RMapaRegistroPHV6::btnLoteClick()
 {
-    if (!cxDateEditDataAbate->enteredDate().isValid()) {
+    if (!cxDateEditDataAbate->validate()) return;
+    if (!cxDateEditDataAbate->date().isValid()) {
         forms::Messages::warning(this, QStringLiteral("Atenção! Informe a Data do Abate antes de informar o Lote. "));
         return;
     }
     const QVariantList staged = wholeNumbers(edtLote->toPlainText().split(u'\n'), QStringLiteral("Lote"));
-    pick(edtLote, 4, staged, lookupStatement(QStringLiteral("PesquisaLotes"), lineCompany(), cxDateEditDataAbate->enteredDate()));
+    pick(edtLote, 4, staged, lookupStatement(QStringLiteral("PesquisaLotes"), lineCompany(), cxDateEditDataAbate->date()));
 }
 
 void TF_RMapaRegistroPHV6::btnCamaraClick()
 {
+    if (!cxDateEditDataAbate->validate()) return;
     const QVariantList staged = wholeNumbers(edtCamara->toPlainText().split(u'\n'), QStringLiteral("Câmara"));
-    pick(edtCamara, 1, staged, lookupStatement(QStringLiteral("PesquisaCamaras"), lineCompany(), cxDateEditDataAbate->enteredDate()));
+    pick(edtCamara, 1, staged, lookupStatement(QStringLiteral("PesquisaCamaras"), lineCompany(), cxDateEditDataAbate->date()));
 }
 
 void TF_RMapaRegistroPHV6::showStatus(QPlainTextEdit *box, QLabel *label, const QString &all)
@@ -266,6 +268,7 @@ QPrinter &TF_RMapaRegistroPHV6::printer()
 
 void TF_RMapaRegistroPHV6::B_VisualizaClick(QObject *sender)
 {
+    if (!cxDateEditDataAbate->validate()) return;
     if (!m_run) {
         m_run = std::make_unique<ReportRun>(session::globalLibrary().diagnosticFolder());
         m_report = std::make_unique<RegisterReport>(*m_run);
@@ -286,7 +289,8 @@ void TF_RMapaRegistroPHV6::B_VisualizaClick(QObject *sender)
         return;
     }
     QPrinter &p = printer();
-    if (p.outputFormat() == QPrinter::NativeFormat && p.printerName().isEmpty())
+    // Without a printer installed Qt's printer writes PDF, to no file unless one was set.
+    if (p.printerName().isEmpty() && p.outputFileName().isEmpty())
         throw db::UserMessage(db::MessageKind::Warning, QStringLiteral("Nenhuma impressora instalada para imprimir o relatório."));
     p.setDocName(m_report->ppRelatorio().documentName);
     report::renderToDevice(m_report->generate(), p);
@@ -296,7 +300,7 @@ ReportParameters TF_RMapaRegistroPHV6::parameters() const
 {
     ReportParameters p;
     p.line = DBLookupComboBoxLinha->currentData().toDouble();
-    p.date = cxDateEditDataAbate->enteredDate();
+    p.date = cxDateEditDataAbate->date();
     p.situacao = rgSituacao->itemIndex();
     p.destinations = edtDestinos->toPlainText().split(u'\n');
     p.lots = edtLote->toPlainText().split(u'\n');

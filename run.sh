@@ -31,9 +31,9 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   "$build/host/ph-host" --server "$demo" --user "$HOSTDB_USER" --company 1 --report modal
 else
   # Without one, the host connects, switches the company and releases the library, and the demo
-  # day's register of line 1 is exported as a PDF file.
+  # day's register of line 1 is exported as a PDF file with its spreadsheets beside it.
   "$build/host/ph-host" --answer-messages --server "$demo" --user "$HOSTDB_USER" --company 1 --set-company 2
   export PHREGISTER_SETTINGS="$build/demo/no-settings.ini" PHREGISTER_DIAGNOSTIC_FOLDER="$build/demo/tevrin"
   "$build/tools/phreport/phreport" export --server "$demo" --user "$HOSTDB_USER" --company 1 --line 1 \
-    --date "$(date +%d/%m/%Y)" --out "$build/demo/pdf"
+    --date "$(date +%d/%m/%Y)" --format pdf,xlsx,csv --out "$build/demo/pdf"
 fi

@@ -3,7 +3,7 @@
 # are missing. As root it installs them; otherwise it prints the exact command to run.
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libsqlite3-dev libsodium-dev
-          zlib1g-dev poppler-utils python3-reportlab fonts-dejavu-core fonts-liberation
+          zlib1g-dev libxlsxwriter-dev poppler-utils python3-reportlab python3-openpyxl fonts-dejavu-core fonts-liberation
           qt6-translations-l10n libqt6sql6-sqlite libharfbuzz-dev icc-profiles-free qpdf libpoppler-cpp-dev "$@")
 missing=()
 for p in "${packages[@]}"; do

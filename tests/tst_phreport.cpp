@@ -70,14 +70,14 @@ private slots:
         const Outcome o = phreport(connection() + QStringList{"--line", "1", "--date", first.toString("dd/MM/yyyy"), "--to",
                                                               last.toString("dd/MM/yyyy"), "--out", out});
         QVERIFY2(o.exitCode == 0, qPrintable(o.err));
-        QCOMPARE(QDir(out).entryList(QDir::Files), QStringList({QString("R10-1-%1.pdf").arg(last.addDays(-1).toString(Qt::ISODate)),
+        QCOMPARE(QDir(out).entryList(QDir::Files), QStringList({"manifest.json", QString("R10-1-%1.pdf").arg(last.addDays(-1).toString(Qt::ISODate)),
                                                                 QString("R10-1-%1.pdf").arg(last.toString(Qt::ISODate))}));
         QVERIFY2(o.out.contains(first.toString("dd/MM/yyyy") + ": nenhuma abertura de câmara"), qPrintable(o.out));
         for (const QDate &day : {last.addDays(-1), last}) {
             const QString file = QDir(out).filePath(QString("R10-1-%1.pdf").arg(day.toString(Qt::ISODate)));
             const int halves = halvesOfTheDay(*plain, day);
             const QStringList pages = pdfPages(file);
-            QVERIFY(o.out.contains(QString("%1: %2 pages, %3 half carcasses, ").arg(file).arg(pages.size()).arg(halves)));
+            QVERIFY(o.out.contains(QString("%1: %2 páginas, %3 meias carcaças, ").arg(file).arg(pages.size()).arg(halves)));
             const QString all = pages.join(' ');
             QVERIFY(all.contains("Linha Produção: Abate Bovinos - Linha 1"));
             QVERIFY(all.contains("Data do Abate: " + day.toString("dd/MM/yyyy")));
@@ -88,7 +88,7 @@ private slots:
             const QString meta = QString::fromUtf8(info.readAllStandardOutput());
             QVERIFY(meta.contains("Title:           Registro de pH em Meias Carcaças"));
             QVERIFY(meta.contains("Subject:         Abate Bovinos - Linha 1, " + day.toString("dd/MM/yyyy")));
-            QVERIFY(meta.contains("Creator:         phreport"));
+            QVERIFY(meta.contains("Creator:         phregister"));
         }
     }
 
@@ -115,28 +115,26 @@ private slots:
         const QString name = QString("R10-1-%1.pdf").arg(host->day().toString(Qt::ISODate));
         QByteArray pdf[2];
         QString said;
-        // The footer prints the day of printing: the two exports are made on one day.
-        for (QDate today; today != QDate::currentDate();) {
-            today = QDate::currentDate();
-            for (int k = 0; k < 2; ++k) {
-                const HostFixture &file = k ? *history : *host;
-                const QString out = work.filePath(QString("history-%1-%2").arg(QTest::currentDataTag()).arg(k));
-                const Outcome o = runProgram(PHREPORT, QStringList{"export"} + phreportConnection(file)
-                                                           + QStringList{"--line", "1", "--date", day, "--out", out} + options,
-                                             phreportEnvironment(file, work.path()));
-                QVERIFY2(o.exitCode == 0, qPrintable(o.err));
-                QFile written(QDir(out).filePath(name));
-                QVERIFY(written.open(QIODevice::ReadOnly));
-                pdf[k] = written.readAll();
-                said = o.out;
-            }
+        // One emission moment for both: the footer's date and the file's creation date.
+        for (int k = 0; k < 2; ++k) {
+            const HostFixture &file = k ? *history : *host;
+            const QString out = work.filePath(QString("history-%1-%2").arg(QTest::currentDataTag()).arg(k));
+            const Outcome o = runProgram(PHREPORT, QStringList{"export"} + phreportConnection(file)
+                                                       + QStringList{"--line", "1", "--date", day, "--emission", "2026-12-15T08:00:00-03:00", "--out", out}
+                                                       + options,
+                                         phreportEnvironment(file, work.path()));
+            QVERIFY2(o.exitCode == 0, qPrintable(o.err));
+            QFile written(QDir(out).filePath(name));
+            QVERIFY(written.open(QIODevice::ReadOnly));
+            pdf[k] = written.readAll();
+            said = o.out;
         }
         QVERIFY(pdf[0].startsWith("%PDF"));
         QVERIFY(pdf[0] == pdf[1]);
         auto c = history->connection(1);
         const int halves = halvesOfTheDay(*c, host->day(), condition);
         QVERIFY(halves > 0);
-        QVERIFY2(said.contains(QString(", %1 half carcasses").arg(halves)), qPrintable(said));
+        QVERIFY2(said.contains(QString(", %1 meias carcaças").arg(halves)), qPrintable(said));
         QVERIFY2(showsGrandTotal(pdfPages(QDir(work.filePath(QString("history-%1-1").arg(QTest::currentDataTag()))).filePath(name)), halves),
                  qPrintable(QString::number(halves)));
     }
@@ -183,6 +181,8 @@ private slots:
         QTest::newRow("chamber not a number") << QStringList{"--chambers", "101,1O2"} << "--chambers: \"1O2\" não é um número inteiro";
         QTest::newRow("status") << QStringList{"--status", "some"} << "use all, conforming ou nonconforming";
         QTest::newRow("signature") << QStringList{"--signature", "boss"} << "use supervisor ou sector";
+        QTest::newRow("format") << QStringList{"--format", "pdf,xls"} << "--format \"xls\": use pdf, xlsx ou csv";
+        QTest::newRow("no format") << QStringList{"--format", ""} << "use pdf, xlsx ou csv";
         QTest::newRow("a line the user may not report on") << QStringList{"--line", "5"} << "a linha 5 não existe";
         QTest::newRow("no password variable") << QStringList{"--password-env", "NO_SUCH_VARIABLE_4711"} << "NO_SUCH_VARIABLE_4711";
         QTest::newRow("a line break after the date") << QStringList{"--date", "15/12/2026\n"} << "não é uma data DD/MM/AAAA";
@@ -209,6 +209,43 @@ private slots:
         // Refused before connecting: a wrong password would otherwise end it with exit code 1.
         if (!says.startsWith("a linha")) QCOMPARE(phreport(all, "not-the-password").exitCode, 2);
         QVERIFY(!QDir(out).exists() || QDir(out).entryList(QDir::Files).isEmpty());
+    }
+
+    // The nightly archive's run: every line of the company on the days a schedule names. The files
+    // are those of the lines and days plain SQL finds openings for; the output says each in
+    // Portuguese, with no progress line and nothing on the error output when not on a terminal, and
+    // the day of the range on one.
+    void everyLineOfTheCompanyOnTheDaysAScheduleNames()
+    {
+        const QDate today = QDate::currentDate();
+        const HostFixture recent(hostdb::Size::Small, today, 2);
+        auto c = recent.connection(1);
+        QStringList expected{"manifest.json"};
+        for (const QDate &day : {today.addDays(-1), today})
+            for (const QString &line : rowsText(*c, QString("SELECT DISTINCT H.ID_LINHA_PRODUCAO FROM NIVRA_PEC.HISTORICO_ABERTURA_CAMARA H, "
+                                                           "NIVRA_MAT.CAMARA C, NIVRA_PCP.LINHA_PRODUCAO P WHERE C.ID_CAMARA = H.ID_CAMARA "
+                                                           "AND C.ATIVO = 1 AND C.TIPO_CAMARA = 'C' AND P.ID_LINHA_PRODUCAO = H.ID_LINHA_PRODUCAO "
+                                                           "AND P.CODIGO_EMPRESA = 1 AND H.DATA_ABATE = TO_DATE('%1', 'DD/MM/YYYY')")
+                                                       .arg(day.toString("dd/MM/yyyy")))
+                                           .split(u';', Qt::SkipEmptyParts))
+                expected << QString("R10-%1-%2.pdf").arg(line, day.toString(Qt::ISODate));
+        QVERIFY(expected.size() > 2);
+        const QStringList arguments = QStringList{"export"} + phreportConnection(recent)
+                                    + QStringList{"--company", "1", "--line", "all", "--date", "yesterday", "--to", "today"};
+        const Outcome o = runProgram(PHREPORT, arguments + QStringList{"--out", work.filePath("noturno")}, phreportEnvironment(recent, work.path()));
+        QVERIFY2(o.exitCode == 0, qPrintable(o.err));
+        QCOMPARE(o.err, QString());
+        expected.sort(Qt::CaseInsensitive);
+        QCOMPARE(QDir(work.filePath("noturno")).entryList(QDir::Files), expected);
+        QCOMPARE(o.out.count(" páginas, "), expected.size() - 1);
+        QVERIFY2(!o.out.contains(u'\r') && !o.out.contains("pages"), qPrintable(o.out));
+
+        // On a terminal (script(1) gives it one), a progress line names the day of the range.
+        QStringList command{PHREPORT};
+        for (const QString &a : arguments + QStringList{"--out", work.filePath("terminal")}) command << "'" + a + "'";
+        const Outcome t = runProgram("script", {"-qec", command.join(u' '), "/dev/null"}, phreportEnvironment(recent, work.path()));
+        QVERIFY2(t.exitCode == 0, qPrintable(t.out + t.err));
+        QVERIFY2(t.out.contains("(dia 1 de 2)") && t.out.contains("(dia 2 de 2)"), qPrintable(t.out));
     }
 
     void filtersThatMatchNothingSaySo_data()
@@ -264,7 +301,7 @@ private slots:
     void aRefusingDatabaseLeavesNoFile()
     {
         const QString out = work.filePath("recusa");
-        const QStringList day{"--line", "1", "--date", host->day().toString("dd/MM/yyyy"), "--out", out};
+        const QStringList day{"--line", "1", "--date", host->day().toString("dd/MM/yyyy"), "--format", "pdf,xlsx,csv", "--out", out};
         Outcome o = phreport(connection() + day, "not-the-password");
         QCOMPARE(o.exitCode, 1);
         QVERIFY2(o.err.contains("ORA-01017") && !o.err.contains("not-the-password"), qPrintable(o.err));

@@ -46,7 +46,8 @@ class TestQtSqlRegister : public QObject
         Export e;
         const ExportOptions o = parseExportOptions(QStringList{"--server", host->file(), "--user", host->credentials().user, "--password-env",
                                                               "QTSQL_PASSWORD", "--company", "1", "--date",
-                                                              host->day().toString("dd/MM/yyyy"), "--out", out} + options);
+                                                              host->day().toString("dd/MM/yyyy"), "--emission", "2026-12-15T08:00:00-03:00",
+                                                              "--out", out} + options);
         QTextStream stream(&e.printed);
         const QString error = errorOf([&] {
             e.code = exportDays(o, {std::move(driver), {host->credentials().rolePassword, {}}, work.filePath("diagnostico"), false}, stream, stream);

@@ -1,6 +1,8 @@
 // Whole files: a locked temporary file beside the target, renamed over it at the end.
 #include "WholeFile.h"
 
+#include <stdexcept>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -147,6 +149,14 @@ bool WholeFile::commit(Replace replace)
     }
     if (done) m_temporary.clear(); // in place: nothing left to remove
     return done;
+}
+
+void writeWholeFile(const QString &fileName, const QByteArray &bytes)
+{
+    WholeFile file(fileName);
+    if (!file.open() || file.device().write(bytes) != bytes.size() || !file.commit())
+        throw std::runtime_error(
+            QStringLiteral("O arquivo %1 não pôde ser gravado: %2").arg(QDir::toNativeSeparators(fileName), file.errorString()).toStdString());
 }
 
 } // namespace files

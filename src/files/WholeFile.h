@@ -40,4 +40,8 @@ private:
     QString m_error;
 };
 
+// Writes the bytes as the file, whole or not at all; throws std::runtime_error, naming the file and
+// the reason, when it cannot be written.
+void writeWholeFile(const QString &fileName, const QByteArray &bytes);
+
 } // namespace files

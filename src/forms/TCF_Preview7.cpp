@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QStandardPaths>
@@ -315,14 +316,26 @@ void TCF_Preview7::B_SalvaPDFClick()
     if (!readyToOutput()) return;
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString name = m_report->fileName.isEmpty() ? m_report->documentName + QStringLiteral(".pdf") : m_report->fileName;
-    QFileDialog dialog(this, QStringLiteral("Salvar como PDF"), QDir(folder).filePath(name),
-                       QStringLiteral("Documentos PDF (*.pdf)"));
+    QList<SaveFormat> formats{{QStringLiteral("Documentos PDF (*.pdf)"), QStringLiteral("pdf"),
+                               [this](const QString &file) { report::writePdf(ppViewer1->document(), file); }}};
+    formats += SaveFormats;
+    QStringList filters;
+    for (const SaveFormat &f : std::as_const(formats)) filters << f.filter;
+    QFileDialog dialog(this, formats.size() > 1 ? QStringLiteral("Salvar como") : QStringLiteral("Salvar como PDF"),
+                       QDir(folder).filePath(name));
     dialog.setObjectName(QStringLiteral("SaveDialog"));
+    dialog.setNameFilters(filters);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    connect(&dialog, &QFileDialog::filterSelected, &dialog,
+            [&](const QString &filter) { dialog.setDefaultSuffix(formats.value(int(filters.indexOf(filter))).suffix); });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    const QString file = dialog.selectedFiles().constFirst();
+    auto format = std::find_if(formats.cbegin(), formats.cend(),
+                               [&](const SaveFormat &f) { return QFileInfo(file).suffix().compare(f.suffix, Qt::CaseInsensitive) == 0; });
+    if (format == formats.cend()) format = formats.cbegin() + std::max(0, int(filters.indexOf(dialog.selectedNameFilter())));
     try {
-        report::writePdf(ppViewer1->document(), dialog.selectedFiles().constFirst());
+        format->write(file);
     } catch (const std::exception &e) {
         Messages::error(this, e);
     }

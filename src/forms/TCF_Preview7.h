@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 
 class QAction;
 class QComboBox;
@@ -61,6 +62,17 @@ public:
     // The message of the last generation when it failed; empty otherwise.
     QString GenerationError;
 
+    // Other files the save action offers beside the PDF, under the same proposed name: the file
+    // type as the dialog lists it ("Planilha do Excel (*.xlsx)"), its suffix, and what writes such a
+    // file of the generated report (it throws what refuses it).
+    struct SaveFormat
+    {
+        QString filter;
+        QString suffix;
+        std::function<void(const QString &fileName)> write;
+    };
+    QList<SaveFormat> SaveFormats;
+
     // Shows the window modally for a report, generated when the window is first on screen, and
     // returns when it is closed.
     void Execute(report::Report &report);
@@ -72,7 +84,8 @@ protected:
 private:
     void NumEdit1Enter(Qt::FocusReason reason);
     void B_ImprimeClick();
-    // Saves the generated pages as a PDF file through the engine's own PDF device.
+    // Saves the generated pages as a PDF file through the engine's own PDF device, or as one of the
+    // other formats offered: the one whose suffix the chosen name has, or else the chosen file type.
     void B_SalvaPDFClick();
     // Prints pages first..last (0-based), `copies` times, to a PDF file through the same device.
     void writePrintedPdf(int first, int last, int copies, const QString &fileName);

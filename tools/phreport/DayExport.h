@@ -1,5 +1,6 @@
-// The days of `phreport export`: one PDF file a day that has chamber openings for the line, written
-// whole or not at all, and a line on `out` for each day.
+// The days of `phreport export`: for each day that has chamber openings for the line, its PDF file
+// and its spreadsheets (XLSX, CSV) as the options ask, each written whole or not at all, and a line
+// on `out` for each file.
 #pragma once
 
 #include "ExportOptions.h"

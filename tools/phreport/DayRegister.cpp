@@ -3,6 +3,14 @@
 
 #include "report/PdfWriter.h"
 #include "reports/ph_register/ProductionLines.h"
+#include "reports/ph_register/RegisterSheets.h"
+
+QByteArray DayRegister::file(const QString &format) const
+{
+    if (format == QLatin1String("xlsx")) return ph_register::registerXlsx(printed);
+    if (format == QLatin1String("csv")) return ph_register::registerCsv(printed);
+    return pdf;
+}
 
 RegisterMaker::RegisterMaker(const ExportSession &session, const QString &server, const QString &user, const QString &password)
     : m_session(session), m_credentials{server, user, password, {}, session.role}, m_module(session.driver, session.role, session.diagnosticFolder)
@@ -27,14 +35,16 @@ void RegisterMaker::setCompany(const QString &company)
     library::applyCredentials(m_module.DBXConnection, m_credentials);
 }
 
-bool RegisterMaker::findLine(double line, QString *description, qint64 *company)
+QList<LineChoice> RegisterMaker::lines()
 {
     db::DataSet lines;
     ph_register::readProductionLines(lines);
-    if (!lines.locate({QStringLiteral("ID_LINHA_PRODUCAO")}, {line})) return false;
-    *description = lines.value(QStringLiteral("DESCRICAO")).toString();
-    *company = lines.value(QStringLiteral("CODIGO_EMPRESA")).toLongLong();
-    return true;
+    QList<LineChoice> out;
+    for (int row = 0; row < lines.recordCount(); ++row)
+        out.append({lines.valueAt(row, lines.fieldIndex(QStringLiteral("ID_LINHA_PRODUCAO"))).toDouble(),
+                    lines.valueAt(row, lines.fieldIndex(QStringLiteral("DESCRICAO"))).toString(),
+                    lines.valueAt(row, lines.fieldIndex(QStringLiteral("CODIGO_EMPRESA"))).toLongLong()});
+    return out;
 }
 
 std::optional<DayRegister> RegisterMaker::make(const ph_register::ReportParameters &parameters, const std::function<void(int, int)> &onPage)
@@ -43,6 +53,7 @@ std::optional<DayRegister> RegisterMaker::make(const ph_register::ReportParamete
     const report::Document document = m_report->generate(onPage);
     DayRegister out;
     out.pdf = report::pdfBytes(document);
+    out.printed = m_report->logic().printed();
     out.pages = int(document.pages.size());
     out.halfCarcasses = m_run->cds_RelatorioItem.snapshotRowCount();
     out.grandTotal = m_report->logic().grandTotal();

@@ -5,6 +5,7 @@
 
 #include "DayExport.h"
 #include "library/SessionConnection.h"
+#include "reports/ph_register/PrintedRegister.h"
 #include "reports/ph_register/RegisterReport.h"
 #include "session/TGlobal_Library.h"
 
@@ -14,9 +15,21 @@
 struct DayRegister
 {
     QByteArray pdf;
+    ph_register::PrintedRegister printed; // what the pages printed, for the spreadsheets
     int pages = 0;
     qint64 halfCarcasses = 0;
     qint64 grandTotal = 0; // the summary's "Total Geral"
+
+    // The file of a format (one of registerFormats()).
+    QByteArray file(const QString &format) const;
+};
+
+// A production line the user may report on.
+struct LineChoice
+{
+    double id = 0;
+    QString description;
+    qint64 company = 0;
 };
 
 class RegisterMaker
@@ -30,8 +43,8 @@ public:
     session::TGlobal_Library &module() { return m_module; }
     // The company the session works for ("DEFAULT COMPANY"); a change reconnects.
     void setCompany(const QString &company);
-    // The description and company of a line the user may report on; false when it is none.
-    bool findLine(double line, QString *description, qint64 *company);
+    // The lines the user may report on, in the order the window lists them.
+    QList<LineChoice> lines();
     // The day's register for the parameters (their date); nothing when the line has no chamber
     // openings that day. onPage is told each page as it starts, with the pass.
     std::optional<DayRegister> make(const ph_register::ReportParameters &parameters, const std::function<void(int, int)> &onPage = {});

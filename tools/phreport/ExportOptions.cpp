@@ -8,11 +8,14 @@ namespace {
 
 QDate day(const QString &option, const QString &text)
 {
+    // The days a schedule names, on the local calendar.
+    if (text == QLatin1String("today")) return QDate::currentDate();
+    if (text == QLatin1String("yesterday")) return QDate::currentDate().addDays(-1);
     // Anchored at both ends: nothing, not even a line break, may follow the year.
     static const QRegularExpression form(QRegularExpression::anchoredPattern(QStringLiteral("(\\d{2})/(\\d{2})/(\\d{4})")));
     const QRegularExpressionMatch m = form.match(text);
     const QDate d = m.hasMatch() ? QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt()) : QDate();
-    if (!d.isValid()) throw BadOptions(QStringLiteral("--%1 \"%2\" não é uma data DD/MM/AAAA.").arg(option, text));
+    if (!d.isValid()) throw BadOptions(QStringLiteral("--%1 \"%2\" não é uma data DD/MM/AAAA (nem today ou yesterday).").arg(option, text));
     return d;
 }
 
@@ -53,7 +56,22 @@ QStringList numbers(const QString &option, const QString &text)
     return items;
 }
 
+// The formats of --format, each once, in the order they are written.
+QStringList formats(const QString &text)
+{
+    const QStringList asked = text.split(u',');
+    for (const QString &format : asked)
+        if (!registerFormats().contains(format.trimmed()))
+            throw BadOptions(QStringLiteral("--format \"%1\": use pdf, xlsx ou csv, separados por vírgula.").arg(format));
+    QStringList out;
+    for (const QString &format : registerFormats())
+        if (std::any_of(asked.begin(), asked.end(), [&](const QString &a) { return a.trimmed() == format; })) out << format;
+    return out;
+}
+
 } // namespace
+
+QStringList registerFormats() { return {QStringLiteral("pdf"), QStringLiteral("xlsx"), QStringLiteral("csv")}; }
 
 int situacaoOf(const QString &status)
 {
@@ -102,6 +120,7 @@ ExportOptions parseExportOptions(const QStringList &arguments)
                   {"signatures-last-page", ""},
                   {"no-collection-dates", ""},
                   {"emission", "", "moment"},
+                  {"format", "", "formats"},
                   {"out", "", "folder"}});
     if (!p.parse(QStringList{QStringLiteral("phreport")} + arguments)) throw BadOptions(p.errorText());
     if (!p.positionalArguments().isEmpty())
@@ -120,9 +139,10 @@ ExportOptions parseExportOptions(const QStringList &arguments)
         if (!ok) throw BadOptions(QStringLiteral("--company \"%1\" não é um número.").arg(o.company));
     }
     ph_register::ReportParameters &r = o.parameters;
-    bool ok = false;
-    r.line = p.value("line").toInt(&ok);
-    if (!ok) throw BadOptions(QStringLiteral("--line \"%1\" não é um número.").arg(p.value("line")));
+    o.allLines = p.value("line") == QLatin1String("all");
+    bool ok = o.allLines;
+    if (!o.allLines) r.line = p.value("line").toInt(&ok);
+    if (!ok) throw BadOptions(QStringLiteral("--line \"%1\" não é um número nem all.").arg(p.value("line")));
     r.date = day(QStringLiteral("date"), p.value("date"));
     o.to = p.isSet("to") ? day(QStringLiteral("to"), p.value("to")) : r.date;
     if (o.to < r.date) throw BadOptions(QStringLiteral("--to %1 vem antes de --date %2.").arg(p.value("to"), p.value("date")));
@@ -141,6 +161,7 @@ ExportOptions parseExportOptions(const QStringList &arguments)
         const QDateTime now = QDateTime::currentDateTime();
         r.emission = now.addMSecs(-now.time().msec());
     }
+    if (p.isSet("format")) o.formats = formats(p.value("format"));
     o.out = p.value("out");
     if (o.out.isEmpty()) throw BadOptions(QStringLiteral("--out: falta o nome da pasta."));
     return o;

@@ -1,7 +1,7 @@
 // The options of `phreport export`, read and checked: the connection (server, user, the variable
 // that holds the password, company), the line, the first and last day, the report's choices, one
-// to one with the window's (status = Situação, signature = Assinatura, the two check boxes), and the
-// emission moment; and those of `phreport verify`.
+// to one with the window's (status = Situação, signature = Assinatura, the two check boxes), the
+// emission moment and the files each day is written as; and those of `phreport verify`.
 #pragma once
 
 #include "reports/ph_register/ReportParameters.h"
@@ -12,14 +12,19 @@
 constexpr qint64 kLongestRangeDays = 366;
 constexpr qsizetype kLongestDestinationCode = 100;
 
+// The formats a day's register is written as, by their files' suffixes, in the order they are written.
+QStringList registerFormats();
+
 struct ExportOptions
 {
     QString server;
     QString user;
     QString passwordVariable = QStringLiteral("HOSTDB_PASSWORD");
     QString company;
+    bool allLines = false; // --line all: every line of the company (parameters.line is then unused)
     QDate to;
     QString out;
+    QStringList formats{QStringLiteral("pdf")}; // among pdf, xlsx and csv, each once, in that order
     ph_register::ReportParameters parameters; // the first day in parameters.date; the emission moment (now, unless given)
 };
 

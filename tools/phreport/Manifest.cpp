@@ -107,9 +107,5 @@ void Manifest::save(const QString &folder) const
 {
     QJsonArray files;
     for (const auto &[name, entry] : m_entries) files.append(toJson(entry));
-    const QString name = fileName(folder);
-    files::WholeFile f(name);
-    const QByteArray bytes = QJsonDocument(QJsonObject{{"files", files}}).toJson();
-    if (!f.open() || f.device().write(bytes) != bytes.size() || !f.commit())
-        throw std::runtime_error(QStringLiteral("O manifesto %1 não pôde ser gravado: %2").arg(name, f.errorString()).toStdString());
+    files::writeWholeFile(fileName(folder), QJsonDocument(QJsonObject{{"files", files}}).toJson());
 }

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -63,20 +64,22 @@ int verifyArchive(const VerifyOptions &o, const ExportSession &s, QTextStream &o
         if (sum != entry.sha256)
             why << QStringLiteral("o arquivo não confere com o manifesto (SHA-256 %1, registrado %2)").arg(QString::fromLatin1(sum), QString::fromLatin1(entry.sha256));
 
-        // The register made again, as it was made.
+        // The register made again, as it was made, in the file's format.
         maker.setCompany(entry.company);
         ph_register::ReportParameters parameters = entry.parameters;
-        QString line;
-        qint64 company = 0;
+        const QList<LineChoice> lines = maker.lines();
+        const auto line = std::find_if(lines.begin(), lines.end(), [&](const LineChoice &l) { return l.id == parameters.line; });
         std::optional<DayRegister> made;
-        if (!maker.findLine(parameters.line, &line, &company)) {
+        QByteArray remade;
+        if (line == lines.end()) {
             why << QStringLiteral("a linha %1 não existe mais ou não está disponível para o usuário %2").arg(parameters.line).arg(o.user);
         } else {
-            parameters.printEmissionDate = ph_register::printsEmissionDate(company);
+            parameters.printEmissionDate = ph_register::printsEmissionDate(line->company);
             made = maker.make(parameters);
+            if (made) remade = made->file(QFileInfo(name).suffix());
             if (!made) {
                 why << QStringLiteral("o banco de dados não tem mais aberturas de câmara da linha nesse dia");
-            } else if (sha256(made->pdf) != entry.sha256) {
+            } else if (sha256(remade) != entry.sha256) {
                 QString counts;
                 const std::tuple<const char *, qint64, qint64> figures[] = {{"páginas", entry.pages, made->pages},
                                                                             {"meias carcaças", entry.halfCarcasses, made->halfCarcasses},
@@ -90,7 +93,8 @@ int verifyArchive(const VerifyOptions &o, const ExportSession &s, QTextStream &o
             out << name << ": inalterado\n";
             ++unchanged;
         } else {
-            if (made) {
+            // Where a PDF reads differently.
+            if (made && name.endsWith(QLatin1String(".pdf"))) {
                 const QString where = difference(filed, made->pdf);
                 if (!where.isEmpty()) why << where;
             }

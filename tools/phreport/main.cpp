@@ -1,17 +1,19 @@
-// phreport: the pH register as PDF files, without a window or a display, for audit archives and
+// phreport: the pH register as PDF files and spreadsheets, without a window or a display, for audit archives and
 // unattended use. The same report as the window's: the same parameters, data gathering, layout and
 // print-time logic, written through the report engine's PDF device.
 //   phreport export --server FILE|NAME --user NAME [--password-env VAR] [--company N]
-//                   --line ID --date DD/MM/YYYY [--to DD/MM/YYYY]
+//                   --line ID|all --date DD/MM/YYYY|today|yesterday [--to DD/MM/YYYY|today|yesterday]
 //                   [--status all|conforming|nonconforming] [--destinations A,B] [--lots 1,2] [--chambers 101,102]
 //                   [--signature supervisor|sector] [--signatures-last-page] [--no-collection-dates]
-//                   [--emission YYYY-MM-DDThh:mm:ss[+hh:mm]] --out DIR
+//                   [--emission YYYY-MM-DDThh:mm:ss[+hh:mm]] [--format pdf,xlsx,csv] --out DIR
 //   phreport verify --server FILE|NAME --user NAME [--password-env VAR] DIR
 // The password comes from the environment variable --password-env names (HOSTDB_PASSWORD by
-// default); the role password and the driver from the installation settings. export writes one
-// file a day that has chamber openings, DIR/R10-<line>-<yyyy-mm-dd>.pdf, written whole or not at
-// all, and records it in DIR/manifest.json; verify makes every file of a manifest again and says
-// whether it is unchanged, changed or missing.
+// default); the role password and the driver from the installation settings. For each day and line
+// (--line all: every line of the company) that has chamber openings, export writes the files
+// --format names (pdf by default):
+// DIR/R10-<line>-<yyyy-mm-dd>.pdf, .xlsx and .csv, each written whole or not at all, and records
+// them in DIR/manifest.json; verify makes every file of a manifest again and says whether it is
+// unchanged, changed or missing.
 // Exit codes: 0 done (verify: every file unchanged), 2 bad options (verify: no manifest), 1 the
 // database or the disk refused, 3 verify found a file changed or missing.
 #include "common/Console.h"
@@ -34,10 +36,10 @@ using tools::out;
 
 const char *const kUsage =
     "usage: phreport export --server FILE|NAME --user NAME [--password-env VAR] [--company N]\n"
-    "                       --line ID --date DD/MM/YYYY [--to DD/MM/YYYY]\n"
+    "                       --line ID|all --date DD/MM/YYYY|today|yesterday [--to DD/MM/YYYY|today|yesterday]\n"
     "                       [--status all|conforming|nonconforming] [--destinations A,B] [--lots 1,2] [--chambers 101,102]\n"
     "                       [--signature supervisor|sector] [--signatures-last-page] [--no-collection-dates]\n"
-    "                       [--emission YYYY-MM-DDThh:mm:ss[+hh:mm]] --out DIR\n"
+    "                       [--emission YYYY-MM-DDThh:mm:ss[+hh:mm]] [--format pdf,xlsx,csv] --out DIR\n"
     "       phreport verify --server FILE|NAME --user NAME [--password-env VAR] DIR\n";
 
 } // namespace

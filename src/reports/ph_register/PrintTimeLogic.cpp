@@ -58,6 +58,8 @@ void PrintTimeLogic::ppRelatorioBeforePrint(const PrintState &)
     l.ppLblCamara->caption = f.listaCamaraFiltro;
     l.ppLblLote->caption = f.listaLoteFiltro;
     l.ppLblProcedencia->caption = f.listaProcedenciaFiltro;
+    m_collector.start(m_run.cds_Relatorio, l.ppLblProcedencia->caption, l.ppLblLote->caption, l.ppLblCamara->caption,
+                      m_layout->ppRelatorio->info.created.date(), m_run.parameters().printEmissionDate);
     CDS_LegendaGeral.reset({QStringLiteral("descricao"), QStringLiteral("ph")});
     FSecondPass = false;
     const bool lastPageOnly = m_run.parameters().signaturesLastPageOnly;
@@ -80,8 +82,10 @@ void PrintTimeLogic::describeDocument()
     const ReportParameters &p = m_run.parameters();
     const QString line = m_run.cds_Relatorio.value(QStringLiteral("DESCRICAO_LINHA")).toString();
     Report &r = *m_layout->ppRelatorio;
+    QDateTime emission = p.emission.isValid() ? p.emission : QDateTime::currentDateTime();
+    emission = emission.addMSecs(-emission.time().msec());
     r.info = {QStringLiteral("Registro de pH em Meias Carcaças"), QStringLiteral("%1, %2").arg(line, p.date.toString(QStringLiteral("dd/MM/yyyy"))),
-              QStringLiteral("R10"), QStringLiteral("phregister"), p.emission};
+              QStringLiteral("R10"), QStringLiteral("phregister"), emission};
     r.fileName = registerFileName(p);
 }
 
@@ -94,6 +98,7 @@ void PrintTimeLogic::ppRelatorioEndFirstPass()
 {
     FSecondPass = true;
     m_printed.clear();
+    m_collector.startSecondPass();
 }
 
 void PrintTimeLogic::ppHeaderBand1BeforePrint()
@@ -159,11 +164,16 @@ void PrintTimeLogic::ppDetailBand5BeforePrint()
     const bool anomaly = !m_run.cds_RelatorioItem.value(QStringLiteral("ANOMALIAS")).toString().trimmed().isEmpty();
     m_layout->ppShape18->fill = anomaly ? QColor(Qt::red) : QColor(Qt::white);
     m_layout->ppDBText24->textColor = anomaly ? QColor(Qt::white) : QColor(Qt::black);
+    m_collector.reading(m_run.cds_Relatorio, m_run.cds_RelatorioItem, anomaly);
 }
 
 void PrintTimeLogic::ppSummaryBand5BeforePrint() { ppBDEPipeline3.setDataSet(chamber().total.get()); }
 
-void PrintTimeLogic::ppSummaryBand2BeforePrint() { ppBDEPipeline4.setDataSet(chamber().legenda.get()); }
+void PrintTimeLogic::ppSummaryBand2BeforePrint()
+{
+    if (const db::DataSet *totals = ppBDEPipeline3.dataSet()) m_collector.chamberTotals(m_run.cds_Relatorio, *totals); // just printed
+    ppBDEPipeline4.setDataSet(chamber().legenda.get());
+}
 
 void PrintTimeLogic::ppDBText13Print()
 {
@@ -201,12 +211,14 @@ void PrintTimeLogic::ppSummaryBand1BeforePrint()
     ppBDEPipeline7.setDataSet(m_totalGeral.get());
     ppBDEPipeline6.setDataSet(m_reasons.get());
     m_layout->ppSubReport5->visible = !m_reasons->isEmpty();
+    m_collector.summary(*m_totalGeral, *m_reasons, m_layout->ppSubReport5->visible);
 }
 
 void PrintTimeLogic::ppTitleBand5BeforePrint()
 {
     CDS_LegendaGeral.sortBy(QStringLiteral("descricao"));
     CDS_LegendaGeral.setCurrentRow(0);
+    m_collector.legend(CDS_LegendaGeral);
 }
 
 void PrintTimeLogic::CarregaAnomaliasDia()

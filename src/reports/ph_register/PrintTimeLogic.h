@@ -2,7 +2,8 @@
 // or two passes for the signature block, each chamber's lots, status totals and pH legend, the red
 // status cells of half carcasses with anomalies, the day's destinations and anomaly codes staged
 // under keys 5 and 6, the general legend built from the chamber legends, and on the summary page the
-// grand total over the openings printed (key 8) and the disqualification reasons.
+// grand total over the openings printed (key 8) and the disqualification reasons. As the bands
+// print, it hands what they show to the register's collector, for the spreadsheets.
 //
 // Each chamber's lots, totals and legend cover every opening of the chamber in the run, so a chamber
 // opened twice sums up what its section printed; the times of each later opening print where its
@@ -12,6 +13,7 @@
 #pragma once
 
 #include "reportdata/DataSetSource.h"
+#include "RegisterCollector.h"
 #include "ReportLayout.h"
 #include "ReportRun.h"
 #include "report/TableSource.h"
@@ -43,6 +45,9 @@ public:
     bool FSecondPass = false;
     // The grand total the summary printed (half carcasses over the openings printed); 0 before it did.
     qint64 grandTotal() const;
+
+    // What the last generation printed, collected as it printed.
+    const PrintedRegister &printed() const { return m_collector.printed(); }
 
 private:
     struct ChamberData
@@ -81,6 +86,7 @@ private:
     std::map<qint64, ChamberData> m_chambers;
     QList<double> m_printed; // the openings whose readings printed in this pass
     std::unique_ptr<db::DataSet> m_totalGeral, m_reasons;
+    RegisterCollector m_collector;
 };
 
 } // namespace ph_register

@@ -28,9 +28,9 @@ QVariantList wholeNumbers(const QStringList &lines, const QString &box)
     return out;
 }
 
-QString registerFileName(const ReportParameters &parameters)
+QString registerFileName(const ReportParameters &parameters, const QString &suffix)
 {
-    return QStringLiteral("R10-%1-%2.pdf").arg(qint64(parameters.line)).arg(parameters.date.toString(Qt::ISODate));
+    return QStringLiteral("R10-%1-%2.%3").arg(qint64(parameters.line)).arg(parameters.date.toString(Qt::ISODate), suffix);
 }
 
 } // namespace ph_register

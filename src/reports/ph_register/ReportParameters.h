@@ -30,7 +30,7 @@ QStringList filledLines(const QStringList &lines);
 // The filled lines of a list box of whole numbers, as 32-bit integers ready to be staged. A line that
 // is not one stops with a warning that names the box and the line, before anything is staged.
 QVariantList wholeNumbers(const QStringList &lines, const QString &box);
-// The name of the register's file for a line and day: R10-<line>-<yyyy-mm-dd>.pdf.
-QString registerFileName(const ReportParameters &parameters);
+// The name of the register's file for a line and day: R10-<line>-<yyyy-mm-dd>.<suffix>.
+QString registerFileName(const ReportParameters &parameters, const QString &suffix = QStringLiteral("pdf"));
 
 } // namespace ph_register

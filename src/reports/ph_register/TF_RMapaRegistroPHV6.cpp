@@ -2,6 +2,7 @@
 #include "TF_RMapaRegistroPHV6.h"
 
 #include "ProductionLines.h"
+#include "RegisterSheets.h"
 #include "Statements.h"
 #include "db/Error.h"
 #include "forms/ApplicationSetUp.h"
@@ -14,6 +15,7 @@
 #include "report/Renderer.h"
 #include "session/SharedRoutines.h"
 #include "session/TGlobal_Library.h"
+#include "files/WholeFile.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -277,6 +279,12 @@ void TF_RMapaRegistroPHV6::B_VisualizaClick(QObject *sender)
     }
     if (sender == B_Visualiza) {
         forms::TCF_Preview7 preview(this);
+        // The spreadsheets of the pages the preview generated.
+        const PrintTimeLogic &logic = m_report->logic();
+        preview.SaveFormats = {{QStringLiteral("Planilha do Excel (*.xlsx)"), QStringLiteral("xlsx"),
+                                [&](const QString &file) { files::writeWholeFile(file, registerXlsx(logic.printed())); }},
+                               {QStringLiteral("Texto CSV separado por ponto e vírgula (*.csv)"), QStringLiteral("csv"),
+                                [&](const QString &file) { files::writeWholeFile(file, registerCsv(logic.printed())); }}};
         preview.Execute(m_report->ppRelatorio());
         return;
     }

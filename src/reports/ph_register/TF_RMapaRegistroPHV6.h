@@ -3,7 +3,8 @@
 // pickers over the multiple-choice lookup dialog, the conformity filter, the signature choice and
 // two print options; and the company setting that decides whether the report prints its emission
 // date. Its choices reach the run as a ReportParameters value; Visualiza shows the report in the
-// preview window, Imprime prints it without a preview.
+// preview window, whose save action offers its spreadsheets beside the PDF; Imprime prints it
+// without a preview.
 #pragma once
 
 #include "RegisterReport.h"

@@ -141,7 +141,10 @@ private slots:
     void aWindowRunPreviewsTheSamePages()
     {
         const report::Document embedded = preview(std::make_shared<hostdb::SqliteDriver>());
-        const report::Document qt = preview(hostQtSqlDriver(NumberForm::SessionText));
+        report::Document qt = preview(hostQtSqlDriver(NumberForm::SessionText));
+        // Each run takes the moment it starts as its emission moment; the file's dates are compared
+        // elsewhere, the rest of the files here.
+        qt.info.created = embedded.info.created;
         QVERIFY2(shown.isEmpty(), qPrintable(shown.value(0).text));
         QVERIFY(embedded.pages.size() > 2);
         QCOMPARE(qt.pages.size(), embedded.pages.size());

@@ -103,7 +103,21 @@ bool WholeFile::open()
             m_error = systemError();
             return false;
         }
-        if (!lockWriter(fd, true) || !m_file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        if (!lockWriter(fd, true)) {
+            m_error = systemError();
+            ::close(fd);
+            ::unlink(QFile::encodeName(path).constData());
+            return false;
+        }
+        // Another writer cleaning up may have taken the new file for a leftover before it was locked,
+        // and removed it: then the name is no longer this file's, and another name is tried.
+        struct stat mine, named;
+        if (::fstat(fd, &mine) != 0 || ::stat(QFile::encodeName(path).constData(), &named) != 0 || mine.st_ino != named.st_ino
+            || mine.st_dev != named.st_dev) {
+            ::close(fd);
+            continue;
+        }
+        if (!m_file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
             m_error = systemError();
             ::close(fd);
             ::unlink(QFile::encodeName(path).constData());

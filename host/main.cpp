@@ -90,13 +90,13 @@ int main(int argc, char **argv)
     // Options are checked before anything is loaded or connected.
     const QString mode = p.value("report");
     if (p.isSet("report") && mode != "modal" && mode != "modeless") {
-        err() << "ph-host: --report takes modal or modeless" << Qt::endl;
+        err() << "ph-host: --report aceita modal ou modeless" << Qt::endl;
         return 2;
     }
     bool companyOk = true;
     const double company = p.isSet("set-company") ? p.value("set-company").toDouble(&companyOk) : 0;
     if (!companyOk || !std::isfinite(company)) {
-        err() << "ph-host: --set-company takes a company number, not \"" << p.value("set-company") << "\"" << Qt::endl;
+        err() << "ph-host: --set-company precisa do número de uma empresa, não \"" << p.value("set-company") << "\"" << Qt::endl;
         return 2;
     }
 
@@ -105,7 +105,7 @@ int main(int argc, char **argv)
     if (p.isSet("answer-messages")) {
         QObject::connect(&answerer, &QTimer::timeout, [&] {
             if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                err() << "message: " << box->text() << Qt::endl;
+                err() << "mensagem: " << box->text() << Qt::endl;
                 ++messages;
                 box->accept();
             }
@@ -123,7 +123,7 @@ int main(int argc, char **argv)
     auto libExit = reinterpret_cast<LibExitProc>(library.resolve("LibExit"));
     auto openReport = reinterpret_cast<Ex_F_RMapaRegistroPHV6Proc>(library.resolve("Ex_F_RMapaRegistroPHV6"));
     if (!dbSync || !setEmpresa || !libExit || !openReport) {
-        err() << "ph-host: the library lacks an export" << Qt::endl;
+        err() << "ph-host: falta uma exportação na biblioteca" << Qt::endl;
         return 2;
     }
     QByteArray text;

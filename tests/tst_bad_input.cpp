@@ -211,13 +211,13 @@ private slots:
         QTest::addColumn<QString>("says"); // in the output when it succeeds, in the errors when not
         const QString file = "%FILE%";
         QTest::newRow("unknown command") << QStringList{"drop", file} << 2 << "create, sql or info";
-        QTest::newRow("unknown size") << QStringList{"create", "--size", "huge", "novo.db"} << 1 << "Unknown size: huge";
-        QTest::newRow("seed not a number") << QStringList{"create", "--seed", "12a", "novo.db"} << 1 << "Invalid seed";
-        QTest::newRow("date not a date") << QStringList{"create", "--date", "15/12/2026", "novo.db"} << 1 << "Invalid date: 15/12/2026";
-        QTest::newRow("days not a number") << QStringList{"create", "--days", "3x", "novo.db"} << 1 << "Invalid number of days (a whole number from 1): 3x";
-        QTest::newRow("no day") << QStringList{"create", "--days", "0", "novo.db"} << 1 << "Invalid number of days (a whole number from 1): 0";
+        QTest::newRow("unknown size") << QStringList{"create", "--size", "huge", "novo.db"} << 1 << "Tamanho desconhecido: huge";
+        QTest::newRow("seed not a number") << QStringList{"create", "--seed", "12a", "novo.db"} << 1 << "Semente inválida";
+        QTest::newRow("date not a date") << QStringList{"create", "--date", "15/12/2026", "novo.db"} << 1 << "Data inválida: 15/12/2026";
+        QTest::newRow("days not a number") << QStringList{"create", "--days", "3x", "novo.db"} << 1 << "Número de dias inválido (um número inteiro a partir de 1): 3x";
+        QTest::newRow("no day") << QStringList{"create", "--days", "0", "novo.db"} << 1 << "Número de dias inválido (um número inteiro a partir de 1): 0";
         QTest::newRow("days before 1900") << QStringList{"create", "--date", "1900-01-05", "--days", "5", "novo.db"} << 1
-                                          << "must not begin before 1900-01-01";
+                                          << "não podem começar antes de 1900-01-01";
         QTest::newRow("file exists") << QStringList{"create", file} << 1 << "already exists";
         QTest::newRow("several statements") << QStringList{"sql", file, "SELECT 1 FROM DUAL; DELETE NIVRA.CLAUSULA_IN"} << 1
                                             << "ORA-00933";
@@ -244,13 +244,13 @@ private slots:
     {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("says");
-        QTest::newRow("company not a number") << QStringList{"--set-company", "um"} << "--set-company takes a company number, not \"um\"";
-        QTest::newRow("company nan") << QStringList{"--set-company", "nan"} << "--set-company takes a company number, not \"nan\"";
-        QTest::newRow("company inf") << QStringList{"--set-company", "-inf"} << "--set-company takes a company number, not \"-inf\"";
+        QTest::newRow("company not a number") << QStringList{"--set-company", "um"} << "--set-company precisa do número de uma empresa, não \"um\"";
+        QTest::newRow("company nan") << QStringList{"--set-company", "nan"} << "--set-company precisa do número de uma empresa, não \"nan\"";
+        QTest::newRow("company inf") << QStringList{"--set-company", "-inf"} << "--set-company precisa do número de uma empresa, não \"-inf\"";
         QTest::newRow("settings file a FIFO") << QStringList{"--settings-file", "%FIFO%"} << "is not a regular file of at most 65536 bytes";
         QTest::newRow("settings file a device") << QStringList{"--settings-file", "/dev/zero"} << "is not a regular file of at most";
         QTest::newRow("settings file huge") << QStringList{"--settings-file", "%HUGE%"} << "is not a regular file of at most";
-        QTest::newRow("report mode") << QStringList{"--report", "lateral"} << "--report takes modal or modeless";
+        QTest::newRow("report mode") << QStringList{"--report", "lateral"} << "--report aceita modal ou modeless";
         QTest::newRow("settings file missing") << QStringList{"--settings-file", "nenhum.txt"} << "nenhum.txt";
         // The loader's message is Qt's own, in Portuguese: the host installed Qt's translation.
         QTest::newRow("library missing") << QStringList{"--library", "/nenhuma/libphregister.so"}

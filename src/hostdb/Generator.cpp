@@ -164,11 +164,11 @@ std::mt19937 dayRandom(quint32 seed, const QDate &date)
 static void fillHostDatabase(const QString &file, const GeneratorOptions &options)
 {
     const Profile profile = profileFor(options.size);
-    if (!options.day.isValid() || options.days < 1) throw Error(QStringLiteral("A host database holds at least one plant day"));
+    if (!options.day.isValid() || options.days < 1) throw Error(QStringLiteral("Um banco de dados tem ao menos um dia de produção"));
     const QDate first = options.day.addDays(1 - options.days);
     const QDate earliest = profile.previousDayHeads > 0 ? first.addDays(-1) : first;
     if (earliest < firstIdDay())
-        throw Error(QStringLiteral("The plant days must not begin before %1").arg(firstIdDay().toString(Qt::ISODate)));
+        throw Error(QStringLiteral("Os dias de produção não podem começar antes de %1").arg(firstIdDay().toString(Qt::ISODate)));
     HostDatabase::create(file, options.credentials);
     HostDatabase host(file);
     sqlite3 *db = host.handle();
@@ -397,9 +397,9 @@ void generateHostDatabase(const QString &file, const GeneratorOptions &options)
     // leaves no file that would open as a plant's database, nor one that stands in a new run's way.
     if (QFileInfo::exists(file)) throw Error(QStringLiteral("%1 already exists").arg(file));
     files::WholeFile whole(file);
-    if (!whole.open()) throw Error(QStringLiteral("Cannot create %1: %2").arg(file, whole.errorString()));
+    if (!whole.open()) throw Error(QStringLiteral("Não foi possível criar %1: %2").arg(file, whole.errorString()));
     fillHostDatabase(whole.temporaryPath(), options);
-    if (!whole.commit(files::WholeFile::KeepExisting)) throw Error(QStringLiteral("Cannot create %1: %2").arg(file, whole.errorString()));
+    if (!whole.commit(files::WholeFile::KeepExisting)) throw Error(QStringLiteral("Não foi possível criar %1: %2").arg(file, whole.errorString()));
 }
 
 } // namespace hostdb

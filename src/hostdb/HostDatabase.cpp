@@ -19,7 +19,7 @@ HostDatabase::HostDatabase(const QString &file)
     if (sqlite3_open_v2(path.constData(), &m_db, SQLITE_OPEN_READWRITE, hostFileVfs()) != SQLITE_OK) {
         const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
         sqlite3_close(m_db);
-        throw Error(QStringLiteral("Cannot open host database %1: %2").arg(file, message));
+        throw Error(QStringLiteral("Não foi possível abrir o banco de dados %1: %2").arg(file, message));
     }
     sqlite3_busy_timeout(m_db, 5000);
 }
@@ -39,13 +39,13 @@ void HostDatabase::exec(const QString &sql)
 void HostDatabase::create(const QString &file, const Credentials &credentials)
 {
     if (credentials.user.trimmed().isEmpty() || credentials.password.isEmpty() || credentials.rolePassword.isEmpty())
-        throw Error(QStringLiteral("A host database needs a user name, its password and the role password"));
+        throw Error(QStringLiteral("Um banco de dados precisa do nome de um usuário, da sua senha e da senha do papel"));
     if (QFileInfo(file).size() > 0) throw Error(QStringLiteral("%1 already exists").arg(file));
     sqlite3 *db = nullptr;
     const QByteArray path = file.toUtf8();
     if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, hostFileVfs()) != SQLITE_OK) {
         sqlite3_close(db);
-        throw Error(QStringLiteral("Cannot create %1").arg(file));
+        throw Error(QStringLiteral("Não foi possível criar %1").arg(file));
     }
     sqlite3_close(db);
     HostDatabase host(file);

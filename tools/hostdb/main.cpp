@@ -35,8 +35,8 @@ hostdb::Credentials credentials(const QCommandLineParser &p)
     hostdb::Credentials c{setting(p, "user", "HOSTDB_USER"), setting(p, "password", "HOSTDB_PASSWORD"),
                           setting(p, "role-password", "HOSTDB_ROLE_PASSWORD")};
     if (c.user.isEmpty() || c.password.isEmpty() || c.rolePassword.isEmpty())
-        throw db::Error(QStringLiteral("Give the user, the password and the role password "
-                                       "(--user/--password/--role-password or HOSTDB_USER/HOSTDB_PASSWORD/HOSTDB_ROLE_PASSWORD)"));
+        throw db::Error(QStringLiteral("Informe o usuário, a senha e a senha do papel "
+                                       "(--user/--password/--role-password ou HOSTDB_USER/HOSTDB_PASSWORD/HOSTDB_ROLE_PASSWORD)"));
     return c;
 }
 
@@ -90,19 +90,19 @@ int run(const QStringList &args)
     const QString command = pos.value(0);
     if (command == QLatin1String("create") && pos.size() == 2) {
         hostdb::GeneratorOptions o;
-        if (!hostdb::parseSize(p.value("size"), &o.size)) throw db::Error("Unknown size: " + p.value("size"));
+        if (!hostdb::parseSize(p.value("size"), &o.size)) throw db::Error(QStringLiteral("Tamanho desconhecido: %1").arg(p.value("size")));
         bool seedOk = false;
         o.seed = p.value("seed").toUInt(&seedOk);
-        if (!seedOk) throw db::Error("Invalid seed (a whole number from 0 to 4294967295): " + p.value("seed"));
+        if (!seedOk) throw db::Error(QStringLiteral("Semente inválida (um número inteiro de 0 a 4294967295): %1").arg(p.value("seed")));
         if (p.isSet("date")) o.day = QDate::fromString(p.value("date"), Qt::ISODate);
-        if (!o.day.isValid()) throw db::Error("Invalid date: " + p.value("date"));
+        if (!o.day.isValid()) throw db::Error(QStringLiteral("Data inválida: %1").arg(p.value("date")));
         bool daysOk = false;
         o.days = p.value("days").toInt(&daysOk);
-        if (!daysOk || o.days < 1) throw db::Error("Invalid number of days (a whole number from 1): " + p.value("days"));
+        if (!daysOk || o.days < 1) throw db::Error(QStringLiteral("Número de dias inválido (um número inteiro a partir de 1): %1").arg(p.value("days")));
         o.credentials = credentials(p);
         hostdb::generateHostDatabase(pos[1], o);
-        const QString days = o.days == 1 ? QStringLiteral("plant day") : QStringLiteral("%1 plant days ending").arg(o.days);
-        out() << "created " << pos[1] << " (" << p.value("size") << ", " << days << ' ' << o.day.toString(Qt::ISODate) << ")\n";
+        const QString days = o.days == 1 ? QStringLiteral("dia de produção") : QStringLiteral("%1 dias de produção até").arg(o.days);
+        out() << "criado " << pos[1] << " (" << p.value("size") << ", " << days << ' ' << o.day.toString(Qt::ISODate) << ")\n";
         return 0;
     }
     if (command == QLatin1String("sql") && pos.size() == 3) {
@@ -113,13 +113,13 @@ int run(const QStringList &args)
             auto ds = q.open();
             printRows(*ds, p.isSet("header"));
         } else {
-            out() << q.execute() << " row(s)\n";
+            out() << q.execute() << " linha(s)\n";
         }
         return 0;
     }
     if (command == QLatin1String("info") && pos.size() == 2) {
         auto connection = connect(pos[1], credentials(p), p.value("company"));
-        out() << "Host database " << pos[1] << "\n";
+        out() << "Banco de dados " << pos[1] << "\n";
         for (const hostdb::TableDef &t : hostdb::hostTables()) {
             if (t.sessionPrivate) continue;
             db::Query q(*connection);
@@ -135,7 +135,7 @@ int run(const QStringList &args)
             "WHERE I.ID_HISTORICO_ABERTURA_CAMARA = H.ID_HISTORICO_ABERTURA_CAMARA AND L.ID_LINHA_PRODUCAO = H.ID_LINHA_PRODUCAO "
             "GROUP BY H.DATA_ABATE, L.DESCRICAO ORDER BY H.DATA_ABATE, L.DESCRICAO"));
         auto ds = days.open();
-        out() << "Plant days (day, line, openings, half carcasses):\n";
+        out() << "Dias de produção (dia, linha, aberturas, meias carcaças):\n";
         printRows(*ds, false);
         return 0;
     }

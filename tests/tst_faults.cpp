@@ -189,7 +189,7 @@ private slots:
             }
             QCOMPARE(exportDay(out, &message), 0);
             QVERIFY2(message.isEmpty(), qPrintable(message));
-            QCOMPARE(filesIn(out), QStringList{file});
+            QCOMPARE(filesIn(out), QStringList({"manifest.json", file}));
             QVERIFY2(pdfPages(QDir(out).filePath(file)) == expected, qPrintable(QString("round trip %1: the next export differs").arg(n)));
         }
     }

@@ -408,7 +408,8 @@ private slots:
         session::Global_Library = module.get();
         const auto released = qScopeGuard([] { session::Global_Library = nullptr; });
         QList<forms::Message> shown;
-        forms::Messages::setHandler([&](const forms::Message &m) { shown << m; });
+        const forms::Messages::Handler previous = forms::Messages::setHandler([&](const forms::Message &m) { shown << m; });
+        const auto restored = qScopeGuard([&] { forms::Messages::setHandler(previous); });
         ph_register::TF_RMapaRegistroPHV6 w;
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));

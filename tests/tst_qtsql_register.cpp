@@ -3,6 +3,7 @@
 // embedded database's rewriter and routines). The exported files are the embedded driver's byte for
 // byte, filters included, and a window run previews the same pages.
 #include "DayExport.h"
+#include "ExportRuns.h"
 #include "HostFixture.h"
 #include "HostQtSqlDriver.h"
 #include "db/Error.h"
@@ -16,16 +17,6 @@
 
 #include <QToolButton>
 #include <QtTest>
-
-namespace {
-
-QByteArray contents(const QString &file)
-{
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-} // namespace
 
 class TestQtSqlRegister : public QObject
 {
@@ -46,7 +37,7 @@ class TestQtSqlRegister : public QObject
         Export e;
         const ExportOptions o = parseExportOptions(QStringList{"--server", host->file(), "--user", host->credentials().user, "--password-env",
                                                               "QTSQL_PASSWORD", "--company", "1", "--date",
-                                                              host->day().toString("dd/MM/yyyy"), "--emission", "2026-12-15T08:00:00-03:00",
+                                                              host->day().toString("dd/MM/yyyy"), "--emission", "2026-12-16T08:30:00-03:00",
                                                               "--out", out} + options);
         QTextStream stream(&e.printed);
         const QString error = errorOf([&] {
@@ -55,7 +46,7 @@ class TestQtSqlRegister : public QObject
         stream.flush();
         e.printed += error;
         e.printed.replace(out, QStringLiteral("OUT"));
-        for (const QString &name : QDir(out).entryList(QDir::Files)) e.files.insert(name, contents(QDir(out).filePath(name)));
+        for (const QString &name : QDir(out).entryList(QDir::Files)) e.files.insert(name, fileBytes(QDir(out).filePath(name)));
         return e;
     }
 
@@ -141,16 +132,16 @@ private slots:
     void aWindowRunPreviewsTheSamePages()
     {
         const report::Document embedded = preview(std::make_shared<hostdb::SqliteDriver>());
-        report::Document qt = preview(hostQtSqlDriver(NumberForm::SessionText));
-        // Each run takes the moment it starts as its emission moment; the file's dates are compared
-        // elsewhere, the rest of the files here.
-        qt.info.created = embedded.info.created;
+        const report::Document qt = preview(hostQtSqlDriver(NumberForm::SessionText));
         QVERIFY2(shown.isEmpty(), qPrintable(shown.value(0).text));
         QVERIFY(embedded.pages.size() > 2);
         QCOMPARE(qt.pages.size(), embedded.pages.size());
+        // Each run records the moment it was made; the pages are what the driver decides.
+        report::Document sameMoment = qt;
+        sameMoment.info.created = embedded.info.created;
         report::writePdf(embedded, work.filePath("janela-embedded.pdf"));
-        report::writePdf(qt, work.filePath("janela-qtsql.pdf"));
-        QVERIFY(contents(work.filePath("janela-qtsql.pdf")) == contents(work.filePath("janela-embedded.pdf")));
+        report::writePdf(sameMoment, work.filePath("janela-qtsql.pdf"));
+        QVERIFY(fileBytes(work.filePath("janela-qtsql.pdf")) == fileBytes(work.filePath("janela-embedded.pdf")));
         for (int p = 0; p < int(embedded.pages.size()); ++p) QCOMPARE(qt.texts(p), embedded.texts(p));
     }
 };

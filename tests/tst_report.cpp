@@ -12,6 +12,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <atomic>
+#include <thread>
 
 using namespace report;
 
@@ -670,6 +672,31 @@ private slots:
         QVERIFY(QFile::exists(atWork.temporaryPath()));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList({QFileInfo(atWork.temporaryPath()).fileName(), "R10-1-2026-12-15.pdf"}));
+    }
+
+    // Writers of one file at the same time (exports sharing a diagnostic folder): each one's
+    // temporary file is its own from its making to its place, never removed as a leftover by another.
+    void writersOfOneFileAtTheSameTimeAllPutTheirsInPlace()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("Q_RelatorioItem.sql");
+        std::atomic<int> written{0};
+        QStringList failures;
+        QMutex failed;
+        std::vector<std::thread> writers;
+        for (int w = 0; w < 4; ++w)
+            writers.emplace_back([&, w] {
+                for (int i = 0; i < 500; ++i) {
+                    files::WholeFile f(file);
+                    const QByteArray text = QByteArray::number(w) + ' ' + QByteArray::number(i);
+                    if (f.open() && f.device().write(text) == text.size() && f.commit()) ++written;
+                    else if (QMutexLocker lock(&failed); failures.size() < 5) failures << f.errorString();
+                }
+            });
+        for (std::thread &w : writers) w.join();
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
+        QCOMPARE(written.load(), 2000);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Q_RelatorioItem.sql"});
     }
 
     void aPdfHoldsTheTextsOnTheirPages()

@@ -109,16 +109,15 @@ bool WholeFile::open()
             ::unlink(QFile::encodeName(path).constData());
             return false;
         }
-        // Another writer cleaning up may have taken the new file for a leftover before it was locked,
-        // and removed it: then the name is no longer this file's, and another name is tried.
-        struct stat mine, named;
-        if (::fstat(fd, &mine) != 0 || ::stat(QFile::encodeName(path).constData(), &named) != 0 || mine.st_ino != named.st_ino
-            || mine.st_dev != named.st_dev) {
+        // Between its making and its lock, another writer may have taken the file for a leftover and
+        // removed it: then it is no file of the folder any more, and another name is tried.
+        struct stat made;
+        if (::fstat(fd, &made) == 0 && made.st_nlink == 0) {
             ::close(fd);
             continue;
         }
         if (!m_file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
-            m_error = systemError();
+            m_error = m_file.errorString();
             ::close(fd);
             ::unlink(QFile::encodeName(path).constData());
             return false;
@@ -143,7 +142,9 @@ bool WholeFile::commit(Replace replace)
     if (!done && m_file.error() == QFileDevice::NoError) m_error = systemError();
 #endif
     if (!done && m_error.isEmpty()) m_error = m_file.errorString();
-    m_file.close();
+#ifdef Q_OS_WIN
+    m_file.close(); // Windows moves no open file
+#endif
     if (done) {
 #ifdef Q_OS_WIN
         const QString from = QDir::toNativeSeparators(m_temporary), to = QDir::toNativeSeparators(m_target);
@@ -161,6 +162,9 @@ bool WholeFile::commit(Replace replace)
         if (!done) m_error = errno == EEXIST ? QStringLiteral("%1 já existe").arg(QDir::toNativeSeparators(m_target)) : systemError();
 #endif
     }
+    // Closed once in place: the writer's lock, which keeps other writers from taking the temporary
+    // file for a leftover, holds until then.
+    m_file.close();
     if (done) m_temporary.clear(); // in place: nothing left to remove
     return done;
 }

@@ -75,6 +75,12 @@ SharedFolder::~SharedFolder()
 
 QString SharedFolder::filePath(const QString &name) const { return QDir(m_path).filePath(name); }
 
+QByteArray fileBytes(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 QStringList pdfPages(const QString &file)
 {
     QProcess p;

@@ -54,5 +54,7 @@ private:
     QString m_path;
 };
 
+// The bytes of a file (none when it cannot be read).
+QByteArray fileBytes(const QString &file);
 // The text of each page of a PDF file as pdftotext reads it, blanks collapsed.
 QStringList pdfPages(const QString &file);

@@ -458,6 +458,31 @@ private slots:
     // verify makes each filed register again from the database: unchanged on an untouched database; a
     // pH value changed since names its file, page and both values; a file altered on disk is told by
     // its checksum, a removed one is missing; an export again renews only the entry of its file.
+    // Exports of three lines into one folder at once: the manifest lists every file each wrote.
+    void exportsIntoOneFolderAtOnceKeepEachOthersEntries()
+    {
+        const QString out = work.filePath("ao-mesmo-tempo");
+        std::vector<std::unique_ptr<QProcess>> runs;
+        for (const char *line : {"1", "2", "3"}) {
+            auto run = std::make_unique<QProcess>();
+            run->setProcessEnvironment(phreportEnvironment(*host, work.path()));
+            run->start(PHREPORT, QStringList{"export"} + connection()
+                                     + QStringList{"--line", line, "--date", host->day().toString("dd/MM/yyyy"), "--format", "pdf,csv", "--out", out});
+            runs.push_back(std::move(run));
+        }
+        for (auto &run : runs) {
+            QVERIFY(run->waitForFinished(120000));
+            QCOMPARE(run->exitCode(), 0);
+        }
+        QStringList listed;
+        for (const QJsonValue &entry : QJsonDocument::fromJson(fileBytes(QDir(out).filePath("manifest.json"))).object()["files"].toArray())
+            listed << entry.toObject()["file"].toString();
+        QStringList written = QDir(out).entryList({"R10-*"}, QDir::Files);
+        written.sort();
+        QCOMPARE(written.size(), 6);
+        QCOMPARE(listed, written);
+    }
+
     void verifyTellsWhatChangedSinceTheExport()
     {
         const QDate day = host->day(), before = day.addDays(-1);

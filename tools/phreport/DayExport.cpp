@@ -39,7 +39,7 @@ int exportDays(const ExportOptions &o, const ExportSession &s, QTextStream &out,
         return 2;
     }
     if (!QDir().mkpath(o.out)) throw db::Error(QStringLiteral("A pasta %1 não pôde ser criada.").arg(o.out));
-    Manifest manifest = Manifest::load(o.out);
+    Manifest::load(o.out); // a manifest that cannot be read stops the run before any file is written
 
     ph_register::ReportParameters parameters = o.parameters;
     // With a filter, a day without rows may well have openings: none of its half carcasses matched.
@@ -75,9 +75,8 @@ int exportDays(const ExportOptions &o, const ExportSession &s, QTextStream &out,
             for (const auto &[name, bytes] : files) {
                 const QString file = QDir(o.out).filePath(name);
                 files::writeWholeFile(file, bytes);
-                manifest.set({name, sha256(bytes), parameters, o.company, made->pages, made->halfCarcasses, made->grandTotal, o.server,
+                Manifest::record(o.out, {name, sha256(bytes), parameters, o.company, made->pages, made->halfCarcasses, made->grandTotal, o.server,
                               o.user, QCoreApplication::applicationName(), QCoreApplication::applicationVersion()});
-                manifest.save(o.out);
                 out << file << ": ";
                 if (name.endsWith(QLatin1String(".pdf"))) out << made->pages << " páginas, ";
                 out << made->halfCarcasses << " meias carcaças";

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLockFile>
 #include <stdexcept>
 
 namespace {
@@ -108,4 +109,14 @@ void Manifest::save(const QString &folder) const
     QJsonArray files;
     for (const auto &[name, entry] : m_entries) files.append(toJson(entry));
     files::writeWholeFile(fileName(folder), QJsonDocument(QJsonObject{{"files", files}}).toJson());
+}
+
+void Manifest::record(const QString &folder, const ManifestEntry &entry)
+{
+    QLockFile lock(fileName(folder) + QStringLiteral(".lock"));
+    if (!lock.lock())
+        throw std::runtime_error(QStringLiteral("O manifesto %1 não pôde ser reservado para gravação.").arg(fileName(folder)).toStdString());
+    Manifest m = load(folder);
+    m.set(entry);
+    m.save(folder);
 }

@@ -35,6 +35,9 @@ public:
     void set(const ManifestEntry &entry) { m_entries[entry.file] = entry; }
     // Throws std::runtime_error when it cannot be written.
     void save(const QString &folder) const;
+    // Sets one entry of the folder's manifest as it is on disk now, while no other run changes it, so
+    // that runs writing into one folder at once keep each other's entries.
+    static void record(const QString &folder, const ManifestEntry &entry);
 
 private:
     std::map<QString, ManifestEntry> m_entries; // by file name, so the file lists them in order

@@ -9,6 +9,7 @@
 // library's message boxes with OK and copies their text to the error output (exit code 1 then).
 // Qt's own texts are in Brazilian Portuguese: the host installs Qt's translation as the README tells
 // every host with its own QApplication to.
+#include "common/RuntimeDirectory.h"
 #include "library/Exports.h"
 
 #include <QApplication>
@@ -41,10 +42,10 @@ QByteArray settingsText(const QCommandLineParser &p)
         const QFileInfo info(p.value("settings-file"));
         QFile f(info.filePath());
         if (info.exists() && (!info.isFile() || info.size() > kLargest))
-            throw std::runtime_error(QStringLiteral("the settings file %1 is not a regular file of at most %2 bytes")
+            throw std::runtime_error(QStringLiteral("o arquivo de configurações %1 não é um arquivo comum de até %2 bytes")
                                          .arg(f.fileName()).arg(kLargest).toStdString());
         if (!f.open(QIODevice::ReadOnly))
-            throw std::runtime_error(QStringLiteral("cannot read the settings file %1: %2").arg(f.fileName(), f.errorString()).toStdString());
+            throw std::runtime_error(QStringLiteral("o arquivo de configurações %1 não pôde ser lido: %2").arg(f.fileName(), f.errorString()).toStdString());
         return f.read(kLargest);
     }
     QStringList lines{"SERVER NAME=" + p.value("server"), "USER NAME=" + p.value("user"),
@@ -67,6 +68,7 @@ QString defaultLibrary()
 
 int main(int argc, char **argv)
 {
+    const auto runtime = tools::ensureRuntimeDirectory();
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName("ph-host");
     // Qt's own texts (the print dialog, the file dialog, the standard buttons) in Brazilian

@@ -247,9 +247,9 @@ private slots:
         QTest::newRow("company not a number") << QStringList{"--set-company", "um"} << "--set-company precisa do número de uma empresa, não \"um\"";
         QTest::newRow("company nan") << QStringList{"--set-company", "nan"} << "--set-company precisa do número de uma empresa, não \"nan\"";
         QTest::newRow("company inf") << QStringList{"--set-company", "-inf"} << "--set-company precisa do número de uma empresa, não \"-inf\"";
-        QTest::newRow("settings file a FIFO") << QStringList{"--settings-file", "%FIFO%"} << "is not a regular file of at most 65536 bytes";
-        QTest::newRow("settings file a device") << QStringList{"--settings-file", "/dev/zero"} << "is not a regular file of at most";
-        QTest::newRow("settings file huge") << QStringList{"--settings-file", "%HUGE%"} << "is not a regular file of at most";
+        QTest::newRow("settings file a FIFO") << QStringList{"--settings-file", "%FIFO%"} << "não é um arquivo comum de até 65536 bytes";
+        QTest::newRow("settings file a device") << QStringList{"--settings-file", "/dev/zero"} << "não é um arquivo comum de até";
+        QTest::newRow("settings file huge") << QStringList{"--settings-file", "%HUGE%"} << "não é um arquivo comum de até";
         QTest::newRow("report mode") << QStringList{"--report", "lateral"} << "--report aceita modal ou modeless";
         QTest::newRow("settings file missing") << QStringList{"--settings-file", "nenhum.txt"} << "nenhum.txt";
         // The loader's message is Qt's own, in Portuguese: the host installed Qt's translation.

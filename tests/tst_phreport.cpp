@@ -203,7 +203,8 @@ private slots:
         session::Global_Library = module.get();
         const auto released = qScopeGuard([] { session::Global_Library = nullptr; });
         QList<forms::Message> shown;
-        forms::Messages::setHandler([&](const forms::Message &m) { shown << m; });
+        const forms::Messages::Handler previous = forms::Messages::setHandler([&](const forms::Message &m) { shown << m; });
+        const auto restored = qScopeGuard([&] { forms::Messages::setHandler(previous); });
         qputenv("PHREGISTER_DIAGNOSTIC_FOLDER", work.filePath("tevrin").toLocal8Bit());
         ph_register::TF_RMapaRegistroPHV6 w;
         w.show();

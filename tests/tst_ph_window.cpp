@@ -57,6 +57,16 @@ class TestPhWindow : public QObject
         return listed;
     }
 
+    // The lot picker does not open without a date: it says why.
+    void lotPickerAsksForTheDate(QToolButton *btnLote)
+    {
+        const QStringList listed = pickWith(btnLote, [](TF_PesquisaGlobal7Report &d) { d.B_Cancela->click(); });
+        QCOMPARE(listed, QStringList{"<not shown>"});
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].kind, forms::MessageKind::Warning);
+        QCOMPARE(shown[0].text, QString("Atenção! Informe a Data do Abate antes de informar o Lote. "));
+    }
+
     QStringList column(const QString &sql) { return rowsText(*plain, sql).split(';', Qt::SkipEmptyParts); }
 
 private slots:
@@ -248,11 +258,7 @@ private slots:
         auto w = openWindow();
         w->cxDateEditDataAbate->clearDate();
         QVERIFY(!w->parameters().date.isValid());
-        const QStringList listed = pickWith(w->btnLote, [](TF_PesquisaGlobal7Report &d) { d.B_Cancela->click(); });
-        QCOMPARE(listed, QStringList{"<not shown>"});
-        QCOMPARE(shown.size(), 1);
-        QCOMPARE(shown[0].kind, forms::MessageKind::Warning);
-        QCOMPARE(shown[0].text, QString("Atenção! Informe a Data do Abate antes de informar o Lote. "));
+        lotPickerAsksForTheDate(w->btnLote);
     }
 
     // "Data do Abate" is a masked input: wherever the caret comes in, the date typed as it is shown
@@ -313,11 +319,7 @@ private slots:
         QCoreApplication::processEvents();
         QVERIFY(shown.isEmpty());
         QVERIFY(!w->parameters().date.isValid());
-        const QStringList listed = pickWith(w->btnLote, [](TF_PesquisaGlobal7Report &d) { d.B_Cancela->click(); });
-        QCOMPARE(listed, QStringList{"<not shown>"});
-        QCOMPARE(shown.size(), 1);
-        QCOMPARE(shown[0].kind, forms::MessageKind::Warning);
-        QCOMPARE(shown[0].text, QString("Atenção! Informe a Data do Abate antes de informar o Lote. "));
+        lotPickerAsksForTheDate(w->btnLote);
     }
 
     // An entry that is no date of the calendar is not changed into one: leaving the field, or

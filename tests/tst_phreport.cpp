@@ -34,6 +34,28 @@ QString sha256(const QByteArray &bytes) { return QString::fromLatin1(QCryptograp
 using PdfRule = std::function<QString(const PdfStructure &)>;
 Q_DECLARE_METATYPE(PdfRule)
 
+// The library as the report window uses it, on a session of the host file, with the messages it
+// shows caught; both given back when it ends.
+struct WindowSession
+{
+    explicit WindowSession(const HostFixture &host) : module(host.module(1))
+    {
+        session::Global_Library = module.get();
+        previous = forms::Messages::setHandler([this](const forms::Message &m) { shown << m; });
+    }
+    ~WindowSession()
+    {
+        forms::Messages::setHandler(previous);
+        session::Global_Library = nullptr;
+    }
+    WindowSession(const WindowSession &) = delete;
+    WindowSession &operator=(const WindowSession &) = delete;
+
+    std::unique_ptr<session::TGlobal_Library> module;
+    QList<forms::Message> shown;
+    forms::Messages::Handler previous;
+};
+
 class TestPhreport : public QObject
 {
     Q_OBJECT
@@ -199,12 +221,7 @@ private slots:
     void theSamePagesAsTheWindowPrints()
     {
         // The window prints its report to a PDF printer; the command exports the same choices.
-        auto module = host->module(1);
-        session::Global_Library = module.get();
-        const auto released = qScopeGuard([] { session::Global_Library = nullptr; });
-        QList<forms::Message> shown;
-        const forms::Messages::Handler previous = forms::Messages::setHandler([&](const forms::Message &m) { shown << m; });
-        const auto restored = qScopeGuard([&] { forms::Messages::setHandler(previous); });
+        WindowSession library(*host);
         qputenv("PHREGISTER_DIAGNOSTIC_FOLDER", work.filePath("tevrin").toLocal8Bit());
         ph_register::TF_RMapaRegistroPHV6 w;
         w.show();
@@ -216,7 +233,7 @@ private slots:
         w.printer().setOutputFormat(QPrinter::PdfFormat);
         w.printer().setOutputFileName(printed);
         w.B_Imprime->click();
-        QVERIFY(shown.isEmpty());
+        QVERIFY(library.shown.isEmpty());
         const QString out = work.filePath("igual");
         const Outcome o = phreport(connection() + QStringList{"--line", "1", "--date", host->day().toString("dd/MM/yyyy"), "--lots", "4,6",
                                                               "--signatures-last-page", "--out", out});
@@ -405,12 +422,7 @@ private slots:
     // the export's name.
     void theWindowSavesTheExportsFile()
     {
-        auto module = host->module(1);
-        session::Global_Library = module.get();
-        const auto released = qScopeGuard([] { session::Global_Library = nullptr; });
-        QList<forms::Message> shown;
-        const forms::Messages::Handler previous = forms::Messages::setHandler([&](const forms::Message &m) { shown << m; });
-        const auto restored = qScopeGuard([&] { forms::Messages::setHandler(previous); });
+        WindowSession library(*host);
         ph_register::TF_RMapaRegistroPHV6 w;
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
@@ -438,7 +450,7 @@ private slots:
         });
         watcher.start(20);
         w.B_Visualiza->click();
-        QVERIFY2(shown.isEmpty(), qPrintable(shown.value(0).text));
+        QVERIFY2(library.shown.isEmpty(), qPrintable(library.shown.value(0).text));
         QCOMPARE(proposed, registerName(host->day()));
         const QByteArray window = fileBytes(saved);
         const PdfStructure savedPdf(saved);

@@ -9,7 +9,6 @@
 #include "db/Error.h"
 #include "db/Value.h"
 #include "files/WholeFile.h"
-#include "reports/ph_register/ProductionLines.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -51,7 +50,7 @@ int exportDays(const ExportOptions &o, const ExportSession &s, QTextStream &out,
         const QString date = parameters.date.toString(db::shortDateFormat());
         for (const LineChoice &line : lines) {
             parameters.line = line.id;
-            parameters.printEmissionDate = ph_register::printsEmissionDate(line.company);
+            parameters.printEmissionDate = line.printsEmissionDate;
             maker.module().DBXConnection.resetCounters();
             // On a terminal, where the run is: the day of the range, the line, the page being made.
             const auto made = maker.make(parameters, [&](int page, int pass) {

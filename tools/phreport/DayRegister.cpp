@@ -40,10 +40,12 @@ QList<LineChoice> RegisterMaker::lines()
     db::DataSet lines;
     ph_register::readProductionLines(lines);
     QList<LineChoice> out;
-    for (int row = 0; row < lines.recordCount(); ++row)
+    for (int row = 0; row < lines.recordCount(); ++row) {
+        const qint64 company = lines.valueAt(row, lines.fieldIndex(QStringLiteral("CODIGO_EMPRESA"))).toLongLong();
         out.append({lines.valueAt(row, lines.fieldIndex(QStringLiteral("ID_LINHA_PRODUCAO"))).toDouble(),
-                    lines.valueAt(row, lines.fieldIndex(QStringLiteral("DESCRICAO"))).toString(),
-                    lines.valueAt(row, lines.fieldIndex(QStringLiteral("CODIGO_EMPRESA"))).toLongLong()});
+                    lines.valueAt(row, lines.fieldIndex(QStringLiteral("DESCRICAO"))).toString(), company,
+                    ph_register::printsEmissionDate(company)});
+    }
     return out;
 }
 

@@ -30,6 +30,7 @@ struct LineChoice
     double id = 0;
     QString description;
     qint64 company = 0;
+    bool printsEmissionDate = false; // the company's setting: the footers print the emission date
 };
 
 class RegisterMaker

@@ -5,7 +5,6 @@
 #include "Manifest.h"
 #include "PageTexts.h"
 #include "db/Error.h"
-#include "reports/ph_register/ProductionLines.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,6 +47,10 @@ int verifyArchive(const VerifyOptions &o, const ExportSession &s, QTextStream &o
         return 2;
     }
     RegisterMaker maker(s, o.server, o.user, qEnvironmentVariable(o.passwordVariable.toLocal8Bit().constData()));
+    // The lines the user may report on, whatever company a file was made for (read on the first
+    // file's company, so that its session is not made twice).
+    maker.setCompany(manifest.entries().begin()->second.company);
+    const QList<LineChoice> lines = maker.lines();
     int unchanged = 0, changed = 0, missing = 0;
     for (const auto &[name, entry] : manifest.entries()) {
         QFile f(QDir(o.folder).filePath(name));
@@ -67,14 +70,13 @@ int verifyArchive(const VerifyOptions &o, const ExportSession &s, QTextStream &o
         // The register made again, as it was made, in the file's format.
         maker.setCompany(entry.company);
         ph_register::ReportParameters parameters = entry.parameters;
-        const QList<LineChoice> lines = maker.lines();
         const auto line = std::find_if(lines.begin(), lines.end(), [&](const LineChoice &l) { return l.id == parameters.line; });
         std::optional<DayRegister> made;
         QByteArray remade;
         if (line == lines.end()) {
             why << QStringLiteral("a linha %1 não existe mais ou não está disponível para o usuário %2").arg(parameters.line).arg(o.user);
         } else {
-            parameters.printEmissionDate = ph_register::printsEmissionDate(line->company);
+            parameters.printEmissionDate = line->printsEmissionDate;
             made = maker.make(parameters);
             if (made) remade = made->file(QFileInfo(name).suffix());
             if (!made) {

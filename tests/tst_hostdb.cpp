@@ -12,6 +12,8 @@
 #include <QImage>
 #include <QUrl>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QtTest>
 
 using db::Error;
@@ -47,6 +49,38 @@ private slots:
         hostdb::HostDatabase(file).exec("DELETE FROM \"NIVRA_PEC.HISTORICO_ABERTURA_CAMARA_ITEM\"");
         QVERIFY(count("NIVRA_PEC.HISTORICO_ABERTURA_CAMARA_ITEM") != SQLITE_ROW);
         QCOMPARE(hostdb::fileDamage(reader), QString("o arquivo %1 mudou durante a leitura (outro usuário o gravou); leia-o de novo").arg(file));
+    }
+
+    // A writer killed after its commit, before it closed the file: the next opening takes the commit
+    // from the write-ahead log, whole.
+    void aCommitOutlivesItsWritersKill()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("escrito.db");
+        QVERIFY(copyInAnotherProcess(host->file(), file));
+        const QByteArray path = QFile::encodeName(file);
+        const pid_t child = fork();
+        if (child == 0) {
+            sqlite3 *writer = nullptr;
+            if (sqlite3_open_v2(path.constData(), &writer, SQLITE_OPEN_READWRITE, hostdb::hostFileVfs()) != SQLITE_OK
+                || sqlite3_exec(writer, "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; "
+                                        "DELETE FROM \"NIVRA_PEC.HISTORICO_ABERTURA_CAMARA_ITEM\"", nullptr, nullptr, nullptr) != SQLITE_OK)
+                _exit(1);
+            _exit(0); // killed: no checkpoint, no close
+        }
+        int status = -1;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        QVERIFY(QFileInfo(file + "-wal").size() > 0);
+        sqlite3 *reader = nullptr;
+        QCOMPARE(sqlite3_open_v2(path.constData(), &reader, SQLITE_OPEN_READWRITE, hostdb::hostFileVfs()), SQLITE_OK);
+        const auto closed = qScopeGuard([&] { sqlite3_close(reader); });
+        sqlite3_stmt *stmt = nullptr;
+        QCOMPARE(sqlite3_prepare_v2(reader, "SELECT COUNT(*) FROM \"NIVRA_PEC.HISTORICO_ABERTURA_CAMARA_ITEM\"", -1, &stmt, nullptr), SQLITE_OK);
+        QCOMPARE(sqlite3_step(stmt), SQLITE_ROW);
+        const int rows = sqlite3_column_int(stmt, 0);
+        sqlite3_finalize(stmt);
+        QCOMPARE(rows, 0);
     }
 
     // Every page of a generated file keeps a checksum in its reserved bytes.

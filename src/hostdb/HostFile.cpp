@@ -89,8 +89,9 @@ int xRead(sqlite3_file *file, void *buffer, int amount, sqlite3_int64 offset)
     const auto *bytes = static_cast<const unsigned char *>(buffer);
     if (f->isMain && offset == 0 && amount >= 100) readHeader(f, bytes);
     const HostFile *db = f->database;
-    if ((f->isMain || f->isLog) && db && db->checksums && amount == db->pageSize
-        && (f->isLog || offset % amount == 0)
+    // Pages of the main file only: a page in the write-ahead log is covered by the log's own frame
+    // checksums, computed before the page comes here.
+    if (f->isMain && db && db->checksums && amount == db->pageSize && offset % amount == 0
         && checksum(bytes, amount) != qFromLittleEndian<quint64>(bytes + amount - kChecksumBytes))
         return SQLITE_IOERR_DATA;
     return SQLITE_OK;
@@ -103,7 +104,9 @@ int xWrite(sqlite3_file *file, const void *buffer, int amount, sqlite3_int64 off
     auto *bytes = static_cast<unsigned char *>(const_cast<void *>(buffer));
     if (f->isMain && offset == 0 && amount >= 100) readHeader(f, bytes);
     const HostFile *db = f->database;
-    if ((f->isMain || f->isLog) && db && db->checksums && amount == db->pageSize && (f->isLog || offset % amount == 0))
+    // Not a page written to the write-ahead log: SQLite has already computed that frame's checksum
+    // over the page as it is, and stamping it now would make the frame fail recovery after a crash.
+    if (f->isMain && db && db->checksums && amount == db->pageSize && offset % amount == 0)
         qToLittleEndian<quint64>(checksum(bytes, amount), bytes + amount - kChecksumBytes);
     return f->real->pMethods->xWrite(f->real, buffer, amount, offset);
 }

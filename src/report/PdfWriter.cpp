@@ -9,6 +9,7 @@
 #include <QThread>
 #include <atomic>
 #include <stdexcept>
+#include <mutex>
 #include <thread>
 
 namespace report {
@@ -22,22 +23,32 @@ QByteArray pdfBytes(const Document &document)
     const int workers = std::clamp(QThread::idealThreadCount(), 1, std::max(1, count));
     std::vector<PdfPage> pages(size_t(std::max(0, count)));
     std::atomic<bool> failed = false;
+    // What a worker could not draw stops the others and is thrown here, on the caller's thread.
+    std::exception_ptr error;
+    std::mutex errorMutex;
     std::vector<std::thread> threads;
     for (int w = 0; w < workers; ++w)
         threads.emplace_back([&, w] {
-            PdfPageDevice device(size);
-            QPainter painter(&device);
-            if (!painter.isActive()) {
+            try {
+                PdfPageDevice device(size);
+                QPainter painter(&device);
+                if (!painter.isActive()) {
+                    failed = true;
+                    return;
+                }
+                const QRectF target(QPointF(0, 0), device.pointSize());
+                for (int p = w; p < count && !failed; p += workers) {
+                    renderPage(document, p, painter, target);
+                    pages[size_t(p)] = device.takePage();
+                }
+            } catch (...) {
+                const std::lock_guard lock(errorMutex);
+                if (!error) error = std::current_exception();
                 failed = true;
-                return;
-            }
-            const QRectF target(QPointF(0, 0), device.pointSize());
-            for (int p = w; p < count; p += workers) {
-                renderPage(document, p, painter, target);
-                pages[size_t(p)] = device.takePage();
             }
         });
     for (std::thread &t : threads) t.join();
+    if (error) std::rethrow_exception(error);
     if (failed) throw std::runtime_error("As páginas do PDF não puderam ser desenhadas.");
     PdfFile file(size);
     for (PdfPage &page : pages) {

@@ -218,7 +218,7 @@ private slots:
         QTest::newRow("no day") << QStringList{"create", "--days", "0", "novo.db"} << 1 << "Número de dias inválido (um número inteiro a partir de 1): 0";
         QTest::newRow("days before 1900") << QStringList{"create", "--date", "1900-01-05", "--days", "5", "novo.db"} << 1
                                           << "não podem começar antes de 1900-01-01";
-        QTest::newRow("file exists") << QStringList{"create", file} << 1 << "already exists";
+        QTest::newRow("file exists") << QStringList{"create", file} << 1 << "já existe";
         QTest::newRow("several statements") << QStringList{"sql", file, "SELECT 1 FROM DUAL; DELETE NIVRA.CLAUSULA_IN"} << 1
                                             << "ORA-00933";
         QTest::newRow("a query after comments") << QStringList{"sql", file, "--", "-- quantas?\n/* empresas */\nSELECT COUNT(*)\nFROM NIVRA_FIS.EMPRESA"}

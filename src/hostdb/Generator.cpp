@@ -395,7 +395,7 @@ void generateHostDatabase(const QString &file, const GeneratorOptions &options)
 {
     // Made under a temporary name and put in place whole: a run that is killed or runs out of disk
     // leaves no file that would open as a plant's database, nor one that stands in a new run's way.
-    if (QFileInfo::exists(file)) throw Error(QStringLiteral("%1 already exists").arg(file));
+    if (QFileInfo::exists(file)) throw Error(QStringLiteral("O arquivo %1 já existe").arg(file));
     files::WholeFile whole(file);
     if (!whole.open()) throw Error(QStringLiteral("Não foi possível criar %1: %2").arg(file, whole.errorString()));
     fillHostDatabase(whole.temporaryPath(), options);

@@ -40,7 +40,7 @@ void HostDatabase::create(const QString &file, const Credentials &credentials)
 {
     if (credentials.user.trimmed().isEmpty() || credentials.password.isEmpty() || credentials.rolePassword.isEmpty())
         throw Error(QStringLiteral("Um banco de dados precisa do nome de um usuário, da sua senha e da senha do papel"));
-    if (QFileInfo(file).size() > 0) throw Error(QStringLiteral("%1 already exists").arg(file));
+    if (QFileInfo(file).size() > 0) throw Error(QStringLiteral("O arquivo %1 já existe").arg(file));
     sqlite3 *db = nullptr;
     const QByteArray path = file.toUtf8();
     if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, hostFileVfs()) != SQLITE_OK) {

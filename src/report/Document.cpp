@@ -10,7 +10,7 @@ template <class Style> quint32 Page::indexOf(std::vector<Style> &styles, const S
     // A page holds a handful of styles: the most recent first.
     for (size_t i = styles.size(); i-- > 0;)
         if (styles[i] == style) return quint32(i);
-    if (styles.size() >= limit) throw std::length_error("too many styles on one page");
+    if (styles.size() >= limit) throw std::length_error("Uma página do relatório tem estilos demais.");
     styles.push_back(style);
     return quint32(styles.size() - 1);
 }
@@ -45,7 +45,7 @@ Page::Text Page::encode(const TextItem &t, size_t index, QPointF offset)
     }
     const qsizetype length = m_characters.size() - out.offset;
     if (length >= (qsizetype(1) << (32 - kStyleBits)) || m_characters.size() > std::numeric_limits<quint32>::max())
-        throw std::length_error("text too long for one page");
+        throw std::length_error("Um texto é longo demais para uma página do relatório.");
     out.lengthAndStyle = quint32(length) << kStyleBits | style;
     return out;
 }
@@ -67,7 +67,7 @@ void Page::add(const Item &item, QPointF offset)
                 // A picture drawn on every page is kept once.
                 auto same = std::find_if(m_images.begin(), m_images.end(), [&](const QImage &image) { return image.cacheKey() == i.image.cacheKey(); });
                 if (same == m_images.end()) {
-                    if (m_images.size() >= (1u << 16)) throw std::length_error("too many pictures on one page");
+                    if (m_images.size() >= (1u << 16)) throw std::length_error("Uma página do relatório tem imagens demais.");
                     same = m_images.insert(m_images.end(), i.image);
                 }
                 m_graphics.push_back({i.rect.translated(offset), 0, quint16(same - m_images.begin()), Graphic::Image});

@@ -22,7 +22,7 @@ QByteArray ref(int object) { return QByteArray::number(object) + " 0 R"; }
 QByteArray srgbProfile()
 {
     QFile f(QStringLiteral(":/report/sRGB.icc"));
-    if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("the sRGB profile is missing from the program");
+    if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("O perfil de cores sRGB não está no programa.");
     return f.readAll();
 }
 

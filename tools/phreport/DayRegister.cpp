@@ -13,7 +13,7 @@ QByteArray DayRegister::file(const QString &format) const
 }
 
 RegisterMaker::RegisterMaker(const ExportSession &session, const QString &server, const QString &user, const QString &password)
-    : m_session(session), m_credentials{server, user, password, {}, session.role}, m_module(session.driver, session.role, session.diagnosticFolder)
+    : m_credentials{server, user, password, {}, session.role}, m_module(session.driver, session.role, session.diagnosticFolder)
 {
     library::applyCredentials(m_module.DBXConnection, m_credentials);
     session::Global_Library = &m_module;

@@ -51,7 +51,6 @@ public:
     std::optional<DayRegister> make(const ph_register::ReportParameters &parameters, const std::function<void(int, int)> &onPage = {});
 
 private:
-    ExportSession m_session;
     library::SessionCredentials m_credentials;
     session::TGlobal_Library m_module;
     std::unique_ptr<ph_register::ReportRun> m_run;

@@ -18,6 +18,8 @@ void ApagaClausulaIn(int chave);
 void InsereClausulaIn(int chave, const QVariant &dados);
 // The same for a list of values, in one round trip per column (one, for the values of one kind).
 void InsereClausulaIn(int chave, const QVariantList &valores);
+// The bytes a staged text holds: NIVRA.CLAUSULA_IN.CARACTER is VARCHAR2(100), in UTF-8.
+inline constexpr qsizetype kStagedTextBytes = 100;
 // A key's rows replaced by the values: ApagaClausulaIn, then InsereClausulaIn of the list.
 void replaceClausulaIn(int chave, const QVariantList &valores);
 

@@ -1,6 +1,8 @@
 // Reading the export's options.
 #include "ExportOptions.h"
 
+#include "session/SharedRoutines.h"
+
 #include <QCommandLineParser>
 #include <QRegularExpression>
 
@@ -39,8 +41,8 @@ QStringList destinationCodes(const QString &text)
 {
     const QStringList codes = list(text);
     for (const QString &code : codes)
-        if (code.toUtf8().size() > kLongestDestinationCode)
-            throw BadOptions(QStringLiteral("--destinations: \"%1\" tem mais de %2 bytes.").arg(code).arg(kLongestDestinationCode));
+        if (code.toUtf8().size() > session::kStagedTextBytes)
+            throw BadOptions(QStringLiteral("--destinations: \"%1\" tem mais de %2 bytes.").arg(code).arg(session::kStagedTextBytes));
     return codes;
 }
 

@@ -8,9 +8,8 @@
 
 #include <QStringList>
 
-// The longest range one export runs (a year), and the longest destination code it stages.
+// The longest range one export runs (a year).
 constexpr qint64 kLongestRangeDays = 366;
-constexpr qsizetype kLongestDestinationCode = 100;
 
 // The formats a day's register is written as, by their files' suffixes, in the order they are written.
 QStringList registerFormats();

@@ -1,6 +1,8 @@
 // The delimited-text split.
 #include "AnomalyCodes.h"
 
+#include "session/SharedRoutines.h"
+
 namespace ph_register {
 
 namespace {
@@ -50,9 +52,8 @@ QStringList splitDelimited(const QString &text)
 
 QStringList stagedAnomalyCodes(const QString &text)
 {
-    constexpr int kStagedTextBytes = 100;
     QStringList items = splitDelimited(text);
-    items.removeIf([](const QString &item) { return item.toUtf8().size() > kStagedTextBytes; });
+    items.removeIf([](const QString &item) { return item.toUtf8().size() > session::kStagedTextBytes; });
     return items;
 }
 
